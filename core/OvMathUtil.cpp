@@ -12,6 +12,10 @@ double OvMathUtil::sinDeg(double degrees) {
   return std::sin(degToRad(degrees));
 }
 
+double OvMathUtil::atan2Deg(double y, double x) {
+  return radToDeg(std::atan2(y, x));
+}
+
 double OvMathUtil::distance(double x1, double y1, double x2, double y2) {
   return std::sqrt(squaredDistance(x1, y1, x2, y2));
 }

@@ -9,6 +9,7 @@ public:
   static double degToRad(double degrees) { return degrees * kPi / 180; }
   static double cosDeg(double degrees);
   static double sinDeg(double degrees);
+  static double atan2Deg(double y, double x);
 
   static double distance(double x1, double y1, double x2, double y2);
   static double squaredDistance(double x1, double y1, double x2, double y2);

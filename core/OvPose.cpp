@@ -1,7 +1,5 @@
 #include "core/OvPose.h"
 
-#include <cmath>
-
 #include "core/OvLog.h"
 
 void OvPose::setPose(double x, double y, double th) {
@@ -23,7 +21,7 @@ double OvPose::squaredDistanceTo(const OvPose& other) const {
 }
 
 double OvPose::angleTo(const OvPose& other) const {
-  return OvMathUtil::radToDeg(std::atan2(other.y_ - y_, other.x_ - x_));
+  return OvMathUtil::atan2Deg(other.y_ - y_, other.x_ - x_);
 }
 
 void OvPose::log() const {
