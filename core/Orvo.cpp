@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "core/Immortal.h"
+#include "core/OvConfig.h"
 #include "core/OvSignalHandler.h"
 #include "core/OvThread.h"
 #include "core/OvUtil.h"
@@ -56,6 +57,10 @@ void Orvo::onSignal(int signal) {
   clearRunning();
   announceSignal(signal);
   OvThread::stopAllThreads();
+}
+
+OvConfig* Orvo::globalConfig() {
+  return &immortal<OvConfig>();
 }
 
 void Orvo::setFirstUserValue(int value) {
