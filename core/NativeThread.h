@@ -30,10 +30,13 @@ std::optional<NativeThreadHandle> currentHandle();
 /// waited for whatever was asked.
 extern const bool kHasDetachedState;
 
+/// Whether a thread can be joined only once. Otherwise its handle is good until `release`.
+extern const bool kJoinUsesUpHandle;
+
 int join(NativeThreadHandle handle, void** result);
 int cancel(NativeThreadHandle handle);
 
-/// Gives up the claim to a thread that was neither joined nor started detached; it runs on.
+/// Gives up the claim to a thread whose handle is still good; it runs on.
 void release(NativeThreadHandle handle);
 
 void yield();

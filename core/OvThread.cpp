@@ -89,17 +89,28 @@ struct OvThread::Table {
     return found != entries.rend() ? found->thread : nullptr;
   }
 
-  void waitForBody(Lock& lock, const Run& run) {
+  void waitForBody(Lock& lock, Run& run) {
+    // A thread that Windows has terminated never reaches its EndGuard; only its handle tells.
+    if (!nativeThread::kJoinUsesUpHandle && run.origin == Run::Origin::Created && run.bodyRuns) {
+      join(lock, run, nullptr);
+    }
     bodyEnded.wait(lock, [&] { return !run.bodyRuns; });
   }
 
   static int join(Lock& lock, Run& run, void** result) {
-    run.claim = Run::Claim::Joining;
+    if (nativeThread::kJoinUsesUpHandle) {
+      run.claim = Run::Claim::Joining;
+    }
     const NativeThreadHandle handle = *run.handle;
     lock.unlock();
     const int status = nativeThread::join(handle, result);
     lock.lock();
-    run.claim = status == 0 ? Run::Claim::Joined : Run::Claim::Joinable;
+    if (status == 0) {
+      run.bodyRuns = false;
+    }
+    if (nativeThread::kJoinUsesUpHandle) {
+      run.claim = status == 0 ? Run::Claim::Joined : Run::Claim::Joinable;
+    }
     return status;
   }
 

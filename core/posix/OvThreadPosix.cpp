@@ -27,6 +27,7 @@ void* threadEntry(void* argument) {
 }  // namespace
 
 const bool kHasDetachedState = true;
+const bool kJoinUsesUpHandle = true;
 
 int start(std::function<void*()> body, const Options& options, NativeThreadHandle& handle,
           NativeThreadId& id) {

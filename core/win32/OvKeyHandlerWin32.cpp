@@ -1,0 +1,5 @@
+#include "core/OvKeyHandler.h"
+
+void OvKeyHandler::takeTerminal(bool /*blocking*/) {}
+
+void OvKeyHandler::giveTerminalBack() {}

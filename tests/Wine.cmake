@@ -1,0 +1,23 @@
+# What the tests need in order to run as Windows programs under Wine.
+
+# Debian has no GoogleTest for MinGW, but it ships the sources.
+set(INSTALL_GTEST OFF)
+add_subdirectory(/usr/src/googletest googletest EXCLUDE_FROM_ALL SYSTEM)
+
+# An unoptimised test has more sections than an ordinary object file holds.
+add_compile_options(-Wa,-mbig-obj)
+
+# The first boot makes the prefix. It takes a while, so it is part of the build.
+set(wine ${CMAKE_CROSSCOMPILING_EMULATOR})
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/wine/complete
+  COMMAND ${wine} --start
+  COMMAND ${wine} --stop
+  COMMAND ${CMAKE_COMMAND} -E touch ${PROJECT_BINARY_DIR}/wine/complete
+  COMMENT "Making the Wine prefix")
+add_custom_target(wine_prefix DEPENDS ${PROJECT_BINARY_DIR}/wine/complete)
+
+# Tests that require the fixture `wine` share one boot, and nothing of it outlasts them.
+add_test(NAME ${ORVO_TEST_PREFIX}wine/start COMMAND ${wine} --start)
+add_test(NAME ${ORVO_TEST_PREFIX}wine/stop COMMAND ${wine} --stop)
+set_tests_properties(${ORVO_TEST_PREFIX}wine/start PROPERTIES FIXTURES_SETUP wine)
+set_tests_properties(${ORVO_TEST_PREFIX}wine/stop PROPERTIES FIXTURES_CLEANUP wine)
