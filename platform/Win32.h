@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <bcrypt.h>
 #include <mmsystem.h>
 
 #else

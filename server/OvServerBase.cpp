@@ -19,7 +19,7 @@ constexpr unsigned int kShutdownGraceMs = 1000;
 // The keys are all that proves a UDP peer, so they must not be guessable.
 std::optional<std::uint32_t> drawKey() {
   std::uint32_t key = 0;
-  if (BCryptGenRandom(nullptr, reinterpret_cast<unsigned char*>(&key), sizeof key,
+  if (BCryptGenRandom(nullptr, reinterpret_cast<BYTE*>(&key), sizeof key,
                       BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) {
     return std::nullopt;
   }

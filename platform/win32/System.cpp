@@ -1,5 +1,7 @@
 #include "platform/win32/System.h"
 
+#include <sys/random.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -9,6 +11,8 @@ namespace {
 
 // A screen no wider than the capture would halve every PXC200 picture.
 constexpr int kScreenWidth = 1024;
+
+constexpr auto kStatusUnsuccessful = static_cast<NTSTATUS>(0xC0000001);
 
 }  // namespace
 
@@ -47,6 +51,10 @@ BOOL GlobalUnlock(HGLOBAL /*block*/) {
 HGLOBAL GlobalFree(HGLOBAL block) {
   std::free(block);
   return nullptr;
+}
+
+NTSTATUS BCryptGenRandom(void* /*algorithm*/, BYTE* buffer, ULONG size, ULONG /*flags*/) {
+  return getentropy(buffer, size) == 0 ? 0 : kStatusUnsuccessful;
 }
 
 BOOL GetCommState(HANDLE /*port*/, DCB* /*settings*/) {

@@ -2,12 +2,15 @@
 
 #include "platform/win32/Types.h"
 
-// The clock, the screen, memory blocks and serial ports.
+// The clock, the screen, memory blocks, random bytes and serial ports.
 
 inline constexpr int SM_CXSCREEN = 0;
 
 using HGLOBAL = HANDLE;
 inline constexpr UINT GMEM_FIXED = 0;
+
+using NTSTATUS = LONG;
+inline constexpr ULONG BCRYPT_USE_SYSTEM_PREFERRED_RNG = 2;
 
 /// A serial port's settings, as far as the server touches them.
 struct DCB {
@@ -31,6 +34,9 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T size);
 void* GlobalLock(HGLOBAL block);
 BOOL GlobalUnlock(HGLOBAL block);
 HGLOBAL GlobalFree(HGLOBAL block);
+
+/// Fills `buffer` with at most 256 bytes from the system's random source. 0 means success.
+NTSTATUS BCryptGenRandom(void* algorithm, BYTE* buffer, ULONG size, ULONG flags);
 
 /// Both fail, because no call of this layer opens a serial port.
 BOOL GetCommState(HANDLE port, DCB* settings);
