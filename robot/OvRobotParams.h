@@ -148,6 +148,13 @@ private:
     int heading = 0;
   };
 
+  void addGeneralSettings();
+  void addConversionFactors();
+  void addAccessories();
+  void addSonarParameters();
+  void addLaserParameters();
+  void addMovementParameters();
+
   SonarUnit getSonarUnit(int number) const;
 
   std::map<int, SonarUnit> sonarUnits_;
