@@ -23,5 +23,6 @@
 #include "platform/win32/Sockets.h"
 #include "platform/win32/System.h"
 #include "platform/win32/Threads.h"
+#include "platform/win32/Wave.h"
 
 #endif
