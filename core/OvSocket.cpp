@@ -194,8 +194,9 @@ int OvSocket::sendTo(const void* data, std::size_t size, const sockaddr_in* addr
 
 int OvSocket::recvFrom(void* buffer, std::size_t size, sockaddr_in* sender) {
   NativeAddressLength length = sizeof *sender;
-  return static_cast<int>(::recvfrom(descriptor_, static_cast<char*>(buffer),
-                                     static_cast<int>(size), 0, generic(sender), &length));
+  const auto count = ::recvfrom(descriptor_, static_cast<char*>(buffer), static_cast<int>(size), 0,
+                                generic(sender), &length);
+  return count < 0 && wasDatagramCut() ? static_cast<int>(size) : static_cast<int>(count);
 }
 
 bool OvSocket::lookupHostAddress(const char* name, in_addr& address) {

@@ -64,7 +64,7 @@ public:
   /// Sends what the socket takes at once. Returns the count, which may be short or 0, or -1.
   int write(const void* data, std::size_t size);
 
-  /// One datagram. Both return its size or -1.
+  /// One datagram. Both return its size or -1. One that is received is cut to `size`.
   int sendTo(const void* data, std::size_t size, const sockaddr_in* address);
   int recvFrom(void* buffer, std::size_t size, sockaddr_in* sender);
 
@@ -164,6 +164,7 @@ private:
   // The platform's part, with `init`, `shutdown`, `create`, `lastError` and `isWouldBlock`.
   static NativeSocket createNative(int socketType);
   static void printLastError(const char* prefix);
+  static bool wasDatagramCut();
   bool closeNative();
   bool setNonBlockNative();
   bool waitUntil(Readiness readiness, unsigned int msWait) const;

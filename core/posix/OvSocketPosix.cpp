@@ -116,6 +116,11 @@ void OvSocket::printLastError(const char* prefix) {
   std::perror(prefix);
 }
 
+// Here a datagram is cut without a failure.
+bool OvSocket::wasDatagramCut() {
+  return false;
+}
+
 NativeSocket OvSocket::createNative(int socketType) {
   return ::socket(AF_INET, socketType, 0);
 }

@@ -50,6 +50,10 @@ void OvSocket::printLastError(const char* prefix) {
   }
 }
 
+bool OvSocket::wasDatagramCut() {
+  return lastError() == WSAEMSGSIZE;
+}
+
 NativeSocket OvSocket::createNative(int socketType) {
   return WSASocketA(AF_INET, socketType, 0, nullptr, 0, 0);
 }

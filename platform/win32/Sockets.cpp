@@ -14,26 +14,16 @@ struct ErrorCode {
 };
 
 constexpr ErrorCode kErrorCodes[] = {
-    {EINTR, 10004},
-    {EACCES, 10013},
-    {EINVAL, 10022},
-    {EMFILE, 10024},
-    {EAGAIN, WSAEWOULDBLOCK},
-    {ENOTSOCK, 10038},
-    {EBADF, 10038},
-    {EMSGSIZE, 10040},
-    {EADDRINUSE, WSAEADDRINUSE},
-    {EADDRNOTAVAIL, 10049},
-    {ENETDOWN, 10050},
-    {ENETUNREACH, 10051},
-    {ECONNABORTED, 10053},
-    {ECONNRESET, WSAECONNRESET},
-    {EPIPE, WSAECONNRESET},
-    {ENOBUFS, 10055},
-    {ENOTCONN, 10057},
-    {ETIMEDOUT, 10060},
-    {ECONNREFUSED, 10061},
-    {EHOSTUNREACH, 10065},
+    {EINTR, 10004},           {EACCES, 10013},
+    {EINVAL, 10022},          {EMFILE, 10024},
+    {EAGAIN, WSAEWOULDBLOCK}, {ENOTSOCK, 10038},
+    {EBADF, 10038},           {EMSGSIZE, WSAEMSGSIZE},
+    {EADDRINUSE, 10048},      {EADDRNOTAVAIL, 10049},
+    {ENETDOWN, 10050},        {ENETUNREACH, 10051},
+    {ECONNABORTED, 10053},    {ECONNRESET, WSAECONNRESET},
+    {EPIPE, WSAECONNRESET},   {ENOBUFS, 10055},
+    {ENOTCONN, 10057},        {ETIMEDOUT, 10060},
+    {ECONNREFUSED, 10061},    {EHOSTUNREACH, 10065},
 };
 
 /// The other side of the first row that has `code` in column `from`; without one, `code` itself.

@@ -21,7 +21,7 @@ inline constexpr int SOCKET_ERROR = -1;
 inline constexpr int SD_BOTH = SHUT_RDWR;
 
 inline constexpr int WSAEWOULDBLOCK = 10035;
-inline constexpr int WSAEADDRINUSE = 10048;
+inline constexpr int WSAEMSGSIZE = 10040;
 inline constexpr int WSAECONNRESET = 10054;
 inline constexpr int WSANOTINITIALISED = 10093;
 
