@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory_resource>
 #include <vector>
 
 /// The positions that the library's `add...(callback, position)` operations take.
@@ -43,7 +44,11 @@ public:
   /// Hands the callbacks to `visit`, front to back, until it returns true; says whether it did.
   template <typename Visit>
   bool visitUntil(Visit visit) const {
-    const std::vector<Callback*> atStart = callbacks_;
+    // A list of the usual length is copied on the stack: lists run every millisecond, and inside
+    // signal handlers.
+    void* room[kUsualLength];
+    std::pmr::monotonic_buffer_resource arena(room, sizeof room);
+    const std::pmr::vector<Callback*> atStart(callbacks_.begin(), callbacks_.end(), &arena);
     return std::any_of(atStart.begin(), atStart.end(), [&](Callback* callback) {
       return callback != nullptr && contains(callback) && visit(*callback);
     });
@@ -59,5 +64,7 @@ public:
   }
 
 private:
+  static constexpr std::size_t kUsualLength = 16;
+
   std::vector<Callback*> callbacks_;
 };

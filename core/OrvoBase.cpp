@@ -21,6 +21,14 @@ constexpr int kHangUpSignal = 1;
 constexpr int kInterruptSignal = 2;
 constexpr int kTerminateSignal = 15;
 
+struct Robots {
+  /// Held, and taken before `listMutex`, while a signal stops the robots. That waits for their
+  /// cycles, whose tasks must still be able to look robots up.
+  OvMutex stoppingMutex;
+  OvMutex listMutex;
+  std::vector<OvListedRobot*> list;
+};
+
 struct Library {
   std::atomic<bool> initialized{false};
   std::atomic<bool> running{false};
@@ -28,14 +36,7 @@ struct Library {
   std::string installDirectory;
   CallbackList<OvFunctor> initCallbacks;
   CallbackList<OvFunctor> uninitCallbacks;
-};
-
-struct Robots {
-  /// Held, and taken before `listMutex`, while a signal stops the robots. That waits for their
-  /// cycles, whose tasks must still be able to look robots up.
-  OvMutex stoppingMutex;
-  OvMutex listMutex;
-  std::vector<OvListedRobot*> list;
+  Robots robots;
 };
 
 void addCallback(CallbackList<OvFunctor>& callbacks, OvFunctor* callback, int position) {
@@ -47,12 +48,14 @@ void addCallback(CallbackList<OvFunctor>& callbacks, OvFunctor* callback, int po
 }
 
 void stopRobots() {
-  auto& robots = immortal<Robots>();
+  auto& robots = immortal<Library>().robots;
   std::lock_guard stopping(robots.stoppingMutex);
-  std::unique_lock listLock(robots.listMutex);
-  const std::vector<OvListedRobot*> list = robots.list;
-  listLock.unlock();
-  for (OvListedRobot* robot : list) {
+  // Meanwhile the list can only grow.
+  const auto robotAt = [&](std::size_t index) {
+    std::lock_guard guard(robots.listMutex);
+    return index < robots.list.size() ? robots.list[index] : nullptr;
+  };
+  for (std::size_t index = 0; OvListedRobot* const robot = robotAt(index); ++index) {
     robot->stopCycle(/*doDisconnect=*/true);
   }
 }
@@ -145,13 +148,13 @@ const char* OrvoBase::getInstallDirectory() {
 }
 
 void OrvoBase::registerRobot(OvListedRobot* robot) {
-  auto& robots = immortal<Robots>();
+  auto& robots = immortal<Library>().robots;
   std::lock_guard guard(robots.listMutex);
   robots.list.push_back(robot);
 }
 
 void OrvoBase::unregisterRobot(OvListedRobot* robot) {
-  auto& robots = immortal<Robots>();
+  auto& robots = immortal<Library>().robots;
   std::lock_guard stopping(robots.stoppingMutex);
   std::lock_guard guard(robots.listMutex);
   robots.list.erase(std::remove(robots.list.begin(), robots.list.end(), robot), robots.list.end());
@@ -161,7 +164,7 @@ OvRobot* OrvoBase::findRobotByName(const char* name) {
   if (name == nullptr) {
     return nullptr;
   }
-  auto& robots = immortal<Robots>();
+  auto& robots = immortal<Library>().robots;
   std::lock_guard guard(robots.listMutex);
   const auto found = std::find_if(robots.list.begin(), robots.list.end(), [&](auto* robot) {
     return OvUtil::compareStrings(robot->getName(), name) == 0;
@@ -170,7 +173,7 @@ OvRobot* OrvoBase::findRobotByName(const char* name) {
 }
 
 std::vector<OvRobot*> OrvoBase::robotList() {
-  auto& robots = immortal<Robots>();
+  auto& robots = immortal<Library>().robots;
   std::lock_guard guard(robots.listMutex);
   std::vector<OvRobot*> list(robots.list.size());
   std::transform(robots.list.begin(), robots.list.end(), list.begin(),
