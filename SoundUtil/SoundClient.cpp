@@ -5,12 +5,12 @@
 #include "core/OvSerialConnection.h"
 #include "core/OvUtil.h"
 #include "net/OvClientBase.h"
+#include "net/OvCommands.h"
 
 namespace {
 
 constexpr const char* kRecordData = "audioRecord";
 constexpr const char* kPlayData = "audioPlay";
-constexpr int kEveryServerPass = 0;
 constexpr unsigned int kPassMs = 1;
 
 }  // namespace
@@ -67,7 +67,7 @@ void SoundClient::cycleCallback() {
     guard.lock();
   }
   if (listening && !recording && (cycleSawRecording_ || !cycleSawListening_)) {
-    client_->request(kRecordData, kEveryServerPass);
+    client_->request(kRecordData, kIntervalEveryPass);
   }
   cycleSawListening_ = listening;
   cycleSawRecording_ = recording;

@@ -1,6 +1,7 @@
 #include "SoundUtil/SoundDriverOSS.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/soundcard.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/Format.h"
@@ -102,6 +104,11 @@ audio_buf_info querySpace(int descriptor, unsigned long request) {
   return space;
 }
 
+bool isReadable(int descriptor) {
+  pollfd request{descriptor, POLLIN, 0};
+  return poll(&request, 1, 0) > 0;
+}
+
 /// Repeats `transfer`, a read or a write, until all the bytes are through. False sets errno.
 template <typename Transfer, typename Byte>
 bool transferAll(Transfer transfer, int descriptor, Byte* bytes, int count) {
@@ -180,7 +187,10 @@ void SoundDriverOSS::close() {
 }
 
 bool SoundDriverOSS::isInputEmpty() {
-  return isOpen() && querySpace(descriptor_, SNDCTL_DSP_GETISPACE).fragments == 0;
+  // PulseAudio's emulation can report a fragment for ever while it has none. Taken at its word, it
+  // would keep a caller that reads until the input is empty reading, and hold the sound back.
+  return isOpen() && (std::exchange(readHadToWait_, false) ||
+                      querySpace(descriptor_, SNDCTL_DSP_GETISPACE).fragments == 0);
 }
 
 bool SoundDriverOSS::isInputFull() {
@@ -228,7 +238,11 @@ bool SoundDriverOSS::readSound(void* buffer, int bytes) {
   if (!isOpen()) {
     return false;
   }
-  if (!transferAll(::read, descriptor_, static_cast<char*>(buffer), bytes)) {
+  const auto readSome = [this](int descriptor, char* destination, int count) {
+    readHadToWait_ = readHadToWait_ || !isReadable(descriptor);
+    return ::read(descriptor, destination, count);
+  };
+  if (!transferAll(readSome, descriptor_, static_cast<char*>(buffer), bytes)) {
     std::perror("SoundDriverOSS::readSound");
     return false;
   }

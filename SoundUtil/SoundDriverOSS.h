@@ -24,6 +24,7 @@ public:
   void close() final;
   bool isOpen() final { return descriptor_ != kNoDescriptor; }
 
+  /// Also true, once, after a read that had to wait.
   bool isInputEmpty() override;
 
   /// Also true when not open.
@@ -48,4 +49,5 @@ private:
   int bufferedBytes_ = 0;
   int descriptor_ = kNoDescriptor;
   int direction_ = -1;
+  bool readHadToWait_ = false;
 };
