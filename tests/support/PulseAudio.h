@@ -25,8 +25,8 @@ public:
   /// For a program that finds the card as /dev/audio: kestrane.
   Environment ossEnvironment() const;
 
-  /// Gives the card to the test's own process, through ALSA and, where the test is linked with the
-  /// emulation's library, through OSS. Call it before any thread starts.
+  /// Gives the card to the test's own process, through ALSA and, where the test is linked with
+  /// `test_oss_emulation`, through OSS. Call it before any thread starts.
   void useInThisProcess() const;
 
   /// Starts `sound` at the microphone, in place of what it had. Silence follows.
