@@ -34,6 +34,9 @@ std::shared_ptr<T> objectOf(HANDLE handle) {
   return std::dynamic_pointer_cast<T>(findObject(handle));
 }
 
+/// Whether the calling thread owns any mutex.
+bool ownsAMutex();
+
 /// Waits for `isDone` to hold; false when `milliseconds`, which may be INFINITE, ran out first.
 template <typename Predicate>
 bool waitFor(std::condition_variable& changed, std::unique_lock<std::mutex>& lock,

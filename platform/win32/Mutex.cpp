@@ -10,6 +10,8 @@ namespace {
 
 constexpr DWORD kNoOwner = 0;
 
+thread_local int ownedMutexes = 0;
+
 timespec wallClockIn(DWORD milliseconds) {
   using namespace std::chrono;
   const auto time =
@@ -66,6 +68,7 @@ public:
     }
     if (--depth_ == 0) {
       owner_ = kNoOwner;
+      --ownedMutexes;
       pthread_mutex_unlock(native_.get());
     }
     return true;
@@ -87,6 +90,7 @@ private:
   void becomeOwner() {
     owner_ = GetCurrentThreadId();
     depth_ = 1;
+    ++ownedMutexes;
   }
 
   std::unique_ptr<pthread_mutex_t> native_ = std::make_unique<pthread_mutex_t>();
@@ -95,6 +99,10 @@ private:
 };
 
 }  // namespace
+
+bool win32::ownsAMutex() {
+  return ownedMutexes > 0;
+}
 
 HANDLE CreateMutexA(void* /*attributes*/, BOOL initiallyOwned, const char* /*name*/) {
   const auto mutex = std::make_shared<Mutex>();

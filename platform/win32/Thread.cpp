@@ -81,6 +81,12 @@ private:
 
     ~Lifetime() {
       const std::lock_guard guard(thread_->mutex_);
+      // As on Windows, an open handle does not keep the stack of a thread that has ended. Only one
+      // that abandons a mutex has to be joined: see `wait`.
+      if (!win32::ownsAMutex()) {
+        pthread_detach(thread_->native_);
+        thread_->joinable_ = false;
+      }
       thread_->ended_ = true;
       thread_->changed_.notify_all();
     }
