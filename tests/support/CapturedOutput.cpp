@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "tests/support/Wait.h"
 
 namespace {
@@ -49,4 +51,9 @@ int countOf(const std::string& text, const std::string& part) {
     ++count;
   }
   return count;
+}
+
+std::string withPlainLineEnds(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
 }

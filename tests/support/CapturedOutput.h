@@ -32,3 +32,6 @@ private:
 
 /// How often `part` occurs in `text`.
 int countOf(const std::string& text, const std::string& part);
+
+/// `text` without the carriage returns that Windows adds to its lines.
+std::string withPlainLineEnds(std::string text);

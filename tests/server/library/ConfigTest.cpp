@@ -22,12 +22,9 @@ protected:
     return config.parseFile("in", continueOnError, false, error, sizeof error);
   }
 
-  /// Without the carriage returns that Windows adds.
   std::string written(bool withPriorities = false) {
     EXPECT_TRUE(config.writeFile("out", false, nullptr, withPriorities));
-    std::string text = directory.read("out");
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
+    return withPlainLineEnds(directory.read("out"));
   }
 
   void addOneOfEachType() {
