@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -67,7 +68,7 @@ private:
 
   std::optional<std::string> logFile_;
   std::unique_ptr<FILE, FileCloser> file_;
-  int status_ = StatusNeverOpened;
+  std::atomic<int> status_{StatusNeverOpened};  ///< a read may close while another thread sends
   bool pausesNextRead_ = false;
 
   std::string robotName_ = "random";
