@@ -11,7 +11,6 @@ struct NetBuild {
   /// How much of one datagram is read.
   static const std::uint16_t kDatagramSize;
 
-  /// Whether a failed read of a UDP socket, with this code, only means that there is nothing to
-  /// read.
-  static bool isNoDatagram(int error);
+  /// Whether a failed read of a UDP socket only says that some peer refused an earlier datagram.
+  static bool isEarlierRefusal(int error);
 };

@@ -9,7 +9,7 @@
 namespace {
 
 bool isHarmless(int error) {
-  if (NetBuild::isNoDatagram(error)) {
+  if (OvSocket::isWouldBlock(error)) {
     return true;
   }
   OvLog::log(OvLog::Terse, "Failed on read UDP, error %d", error);
@@ -31,15 +31,12 @@ bool OvNetPacketReceiverUdp::receivePacket() {
     packet_.clear();
     const int count = socket_->recvFrom(packet_.getBuffer(), packet_.getCapacity(), &sender);
     if (count < 0) {
-      return isHarmless(OvSocket::lastError());
+      if (const int error = OvSocket::lastError(); !NetBuild::isEarlierRefusal(error)) {
+        return isHarmless(error);
+      }
     }
-    if (count == 0) {
-      std::printf("Read 0 byte UDP packet\n");
-      std::fflush(stdout);
-      break;
-    }
-
-    if (!checkDatagram(count)) {
+    // Neither a refusal nor an empty datagram ends the pass, or a run of them would hide the rest.
+    if (count < 0 || !checkDatagram(count)) {
       budget.noteDropped();
       continue;
     }
@@ -52,6 +49,12 @@ bool OvNetPacketReceiverUdp::receivePacket() {
 }
 
 bool OvNetPacketReceiverUdp::checkDatagram(int count) {
+  if (count == 0) {
+    std::printf("Read 0 byte UDP packet\n");
+    std::fflush(stdout);
+    return false;
+  }
+
   packet_.setLength(count);
   const int claimed = packet_.getLengthField();
   if (claimed != count) {

@@ -23,7 +23,7 @@ public:
   bool receivePacket();
 
 private:
-  /// Makes a packet of the `count` bytes that have arrived; false when they are none.
+  /// Makes a packet of the `count` bytes that have arrived, or says why not and returns false.
   bool checkDatagram(int count);
 
   Callback* processPacketCB_ = nullptr;

@@ -1,12 +1,12 @@
-#include "core/OvSocket.h"
 #include "net/NetBuild.h"
 #include "net/OvNetPacket.h"
 
 const char* const NetBuild::kPlatformName = "Linux";
 const std::uint16_t NetBuild::kDatagramSize = OvNetPacket::kMaxLength;
 
-bool NetBuild::isNoDatagram(int error) {
-  return OvSocket::isWouldBlock(error);
+// Only a connected socket is told.
+bool NetBuild::isEarlierRefusal(int /*error*/) {
+  return false;
 }
 
 // A packet of the client's build keeps its size and its layout.

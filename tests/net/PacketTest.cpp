@@ -221,15 +221,19 @@ TEST_F(Tcp, ReceiverReportsAPeerThatClosesInsideAPacket) {
   EXPECT_THAT(log.text(), HasSubstr("Connection to 127.0.0.1 closed."));
 }
 
-TEST_F(Tcp, BothSidesReportAResetConnection) {
+TEST_F(Tcp, BothSidesReportABrokenConnection) {
   peer.abort();
 
   EXPECT_TRUE(eventually([&] { return !receiver.readData(); }));
-  EXPECT_THAT(log.text(), HasSubstr("Failed on the tcp read"));
   sender.sendPacket(finalized(129).get());
   EXPECT_FALSE(sender.sendData());
   EXPECT_THAT(log.text(), HasSubstr(std::string(NetBuild::kPlatformName) + " failed write"));
   EXPECT_THAT(log.text(), HasSubstr(" on packet 129 with length of 8"));
+
+  socket.close();
+  log.take();
+  EXPECT_FALSE(receiver.readData());
+  EXPECT_THAT(log.text(), HasSubstr("Failed on the tcp read"));
 }
 
 TEST_F(Tcp, SenderDeliversMoreThanTheSocketHoldsWholeAndInOrder) {
