@@ -61,6 +61,9 @@ public:
   /// Returns the count; 0 when the wait ran out or the peer has closed; or -1, see `lastError`.
   int read(void* buffer, std::size_t size, unsigned int msWait = 0);
 
+  /// Whether a `read` would find something now: bytes, the end of the connection or an error.
+  bool hasInput() const { return waitUntil(Readiness::Readable, 0); }
+
   /// Sends what the socket takes at once. Returns the count, which may be short or 0, or -1.
   int write(const void* data, std::size_t size);
 

@@ -23,12 +23,19 @@ bool OvNetPacketReceiverTcp::readData() {
   PassBudget budget;
   while (!budget.isSpent()) {
     switch (readPacket(kLongestReadMs)) {
-      case READ_PACKET:
-        budget.notePacket();
+      case READ_PACKET: {
+        // A request that follows on this one's reply waits for the next pass, or the quickest of
+        // several clients would get more turns than the others.
+        const bool isLast = !socket_->hasInput();
         if (processPacketCB_ != nullptr) {
           processPacketCB_->invoke(&packet_);
         }
+        if (isLast) {
+          return true;
+        }
+        budget.notePacket();
         break;
+      }
       case READ_BAD:
         budget.noteDropped();
         break;

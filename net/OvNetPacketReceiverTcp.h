@@ -28,7 +28,7 @@ public:
   void setProcessPacketCB(Callback* callback) { processPacketCB_ = callback; }
   Callback* getProcessPacketCB() const { return processPacketCB_; }
 
-  /// Hands on the packets that can be completed now, as many as one pass may (PassBudget). False
+  /// Hands on the packets that are waiting, as many as one pass may (PassBudget). False
   /// means that the connection is closed or broken.
   bool readData();
 

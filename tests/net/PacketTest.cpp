@@ -212,6 +212,19 @@ TEST_F(Tcp, ReceiverLeavesAFloodForLaterPassesAndLosesNothing) {
   EXPECT_EQ(countOf(log.take(), "Bad char"), kJunk);
 }
 
+TEST_F(Tcp, ReceiverGivesAQuickPeerNoSecondTurnInOnePass) {
+  Lambda1<OvNetPacket*> askAgain([&](OvNetPacket* packet) {
+    peer.sendBytes(kStop);
+    EXPECT_TRUE(eventually([&] { return socket.hasInput(); }));
+    keep(packet);
+  });
+  receiver.setProcessPacketCB(&askAgain);
+  peer.sendBytes(kList);
+
+  ASSERT_TRUE(receive(1));
+  EXPECT_THAT(received, ElementsAre(kListPacket));
+}
+
 TEST_F(Tcp, ReceiverReportsAPeerThatClosesInsideAPacket) {
   peer.sendBytes(Bytes(kStop.begin(), kStop.end() - 1));
   peer.close();
