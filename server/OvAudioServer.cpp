@@ -1,5 +1,6 @@
 #include "server/OvAudioServer.h"
 
+#include <chrono>
 #include <mutex>
 
 #include "core/OvLog.h"
@@ -12,6 +13,9 @@ namespace {
 /// Recording stops after more whole seconds than this without a request.
 constexpr int kRecordTimeoutSeconds = 5;
 constexpr unsigned int kPassMs = 1;
+
+/// How long an idle thread may take to notice that the task has been stopped.
+constexpr std::chrono::milliseconds kIdleWait{100};
 
 }  // namespace
 
@@ -38,6 +42,7 @@ void OvAudioServer::handleAudioRecord(OvServerClient* client, OvNetPacket* /*req
   std::unique_lock guard(*this);
   lastRecordRequest_.setToNow();
   wanted_ = true;
+  requested_.notify_one();
   while (const auto packet = recordedQueue_.pop()) {
     guard.unlock();
     client->sendPacketUdp(packet.get());
@@ -49,6 +54,7 @@ void OvAudioServer::handleAudioPlay(OvServerClient* /*client*/, OvNetPacket* req
   std::lock_guard guard(*this);
   wanted_ = false;
   playQueue_.push(*request);
+  requested_.notify_one();
 }
 
 void* OvAudioServer::runThread(void* /*argument*/) {
@@ -61,6 +67,8 @@ void* OvAudioServer::runThread(void* /*argument*/) {
       recorder_.close();
       if (pass.toPlay) {
         player_.play(pass.toPlay.get());
+      } else {
+        waitForRequest();
       }
     }
     OvUtil::sleep(kPassMs);
@@ -86,4 +94,11 @@ void OvAudioServer::record() {
     std::lock_guard guard(*this);
     recordedQueue_.push(*packet);
   }
+}
+
+// Waking every millisecond for nothing would cost as much processor time as the server's own loop.
+void OvAudioServer::waitForRequest() {
+  std::unique_lock guard(*this);
+  requested_.wait_for(guard, kIdleWait,
+                      [this] { return wanted_ || playQueue_.oldest() != nullptr; });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <memory>
 
 #include "SoundUtil/AudioPlay.h"
@@ -46,6 +47,7 @@ private:
 
   Pass planPass();
   void record();
+  void waitForRequest();
 
   Handler recordHandler_{this, &OvAudioServer::handleAudioRecord};
   Handler playHandler_{this, &OvAudioServer::handleAudioPlay};
@@ -55,6 +57,7 @@ private:
   OvTime lastRecordRequest_;
   AudioQueue playQueue_;
   AudioQueue recordedQueue_;
+  std::condition_variable_any requested_;
 
   // The task's thread only.
   AudioRecord recorder_;
