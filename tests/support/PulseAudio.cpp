@@ -20,6 +20,10 @@ constexpr const char* kDevices =
     "set-default-sink speaker\n"
     "load-module module-native-protocol-unix auth-anonymous=1 socket=";
 
+// libpulse publishes its lazily made mutexes with atomic operations, which ThreadSanitizer cannot
+// see in a library that was built without it. The function calls nothing of ours.
+constexpr const char* kTsanSuppressions = "race:^pa_mutex_lock$\n";
+
 /// `eventually`, for a condition that reads and judges seconds of sound.
 template <typename Condition>
 bool eventuallyHeard(Condition condition) {
@@ -31,7 +35,12 @@ bool eventuallyHeard(Condition condition) {
 
 }  // namespace
 
+extern "C" const char* __tsan_default_suppressions() {
+  return kTsanSuppressions;
+}
+
 PulseAudio::PulseAudio() {
+  directory_.write("tsan.supp", kTsanSuppressions);
   directory_.write("alsa.conf", "pcm.!default { type pulse }\n");
   directory_.write("client.conf", "autospawn = no\nenable-shm = no\ncookie-file = " +
                                       directory_.pathOf("cookie") + "\n");
@@ -51,7 +60,8 @@ PulseAudio::PulseAudio() {
 
 PulseAudio::Environment PulseAudio::clientEnvironment() const {
   return {"PULSE_SERVER=unix:" + directory_.pathOf("socket"),
-          "PULSE_CLIENTCONFIG=" + directory_.pathOf("client.conf")};
+          "PULSE_CLIENTCONFIG=" + directory_.pathOf("client.conf"),
+          "TSAN_OPTIONS=suppressions=" + directory_.pathOf("tsan.supp")};
 }
 
 PulseAudio::Environment PulseAudio::alsaEnvironment() const {
