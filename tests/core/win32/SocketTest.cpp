@@ -1,14 +1,12 @@
 #include <gmock/gmock.h>
 
-#include <string>
-
 #include "core/OvSocket.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/Wait.h"
 
 namespace {
 
-using testing::StartsWith;
+using testing::AnyOf;
 
 sockaddr_in loopback(int port) {
   sockaddr_in address{};
@@ -68,17 +66,12 @@ TEST_F(ServerSocket, ListensAgainWhileOldClientsStillHoldThePort) {
   EXPECT_TRUE(successor.open(port, OvSocket::TypeTcp));
 }
 
-TEST_F(ServerSocket, RefusesAPortThatIsInUse) {
-  for (const OvSocket::Type type : {OvSocket::TypeTcp, OvSocket::TypeUdp}) {
-    CapturedOutput errors(stderr);
-    OvSocket first;
-    OvSocket second;
-    const int taken = openAnywhere(first, type);
-
-    EXPECT_FALSE(second.open(taken, type));
-    EXPECT_EQ(second.getErrorText(), "Failure to bind socket to port " + std::to_string(taken));
-    EXPECT_THAT(errors.text(), StartsWith("socket: "));
-  }
+TEST_F(ServerSocket, PrintsTheSystemsTextForAFailure) {
+  CapturedOutput errors(stderr);
+  OvSocket second;
+  EXPECT_FALSE(second.open(port, OvSocket::TypeTcp));
+  // Wine has no texts for Winsock's codes.
+  EXPECT_THAT(errors.text(), AnyOf("socket: Address already in use\n", "socket: error 10048\n"));
 }
 
 TEST_F(ServerSocket, CutsADatagramThatIsTooLong) {

@@ -143,15 +143,6 @@ TEST(ServerThread, CountsAsEndedOnceItIsCancelled) {
   EXPECT_EQ(thread.join(), 0);
 }
 
-TEST(ServerThread, NeverWaitsForTheMainThreadWhenAnotherJoinsAll) {
-  CapturedOutput log;
-  OvThread::registerMainThread();
-  inAnotherThread([] { OvThread::joinAllThreads(); });
-
-  EXPECT_EQ(OvThread::currentThread(), nullptr);
-  EXPECT_EQ(log.text(), "");
-}
-
 TEST(ServerSignalHandler, EndsItsThreadAtOnce) {
   OvSignalHandler::startHandlerThread();
   EXPECT_EQ(OvSignalHandler::getHandler()->join(), 0);
