@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "core/OvCondition.h"
 #include "core/OvSerialConnection.h"
 #include "core/OvTime.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
 DWORD uptime = 0;
+bool pulsesArrive = false;
 
 struct {
   bool readable = true;
@@ -28,6 +33,10 @@ struct {
 
 FAKE(DWORD, timeGetTime, ()) {
   return uptime;
+}
+
+FAKE(BOOL, PulseEvent, (HANDLE event)) {
+  return pulsesArrive && SetEvent(event);
 }
 
 FAKE(BOOL, GetCommState, (HANDLE, DCB* settings)) {
@@ -76,6 +85,21 @@ TEST(ServerTime, KeepsDifferencesRightWhereTheCounterWraps) {
     EXPECT_TRUE(deadline.isAt(OvTime()));
   }
   EXPECT_EQ(log.text(), "");
+}
+
+TEST(ServerCondition, WakesAWaiterThatAnEarlierBroadcastMissed) {
+  CapturedOutput log;
+  OvCondition condition;
+  EXPECT_EQ(condition.broadcast(), 0);
+
+  std::thread waiter([&] { EXPECT_EQ(condition.wait(), 0); });
+  EXPECT_TRUE(eventually([&] { return condition.broadcast() == 1; }));
+  EXPECT_EQ(log.text(),
+            "OvCondition::broadcast: Unknown error while trying to broadcast the condition.\n");
+
+  pulsesArrive = true;
+  EXPECT_EQ(condition.broadcast(), 0);
+  waiter.join();
 }
 
 TEST(ServerSerialConnection, SetsAnyRateOnAnOpenPortOnly) {

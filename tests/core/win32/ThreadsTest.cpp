@@ -65,27 +65,6 @@ TEST(ServerMutex, ReportsAHandleThatHasGoneBad) {
             "OvMutex::~OvMutex: Failed to destroy mutex.\n");
 }
 
-// The broadcasts come so thick that some fall between a waiter's being counted and its waiting.
-TEST(ServerCondition, WakesAWaiterThatAnEarlierBroadcastJustMissed) {
-  constexpr int kRounds = 100;
-  OvCondition condition;
-  std::atomic<int> wakings{0};
-  Lambda body([&] {
-    while (wakings < kRounds && condition.wait() == 0) {
-      ++wakings;
-    }
-  });
-  OvThread waiter;
-  waiter.create(&body, true, false);
-
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (wakings < kRounds && std::chrono::steady_clock::now() < deadline) {
-    condition.broadcast();
-  }
-  ASSERT_EQ(wakings, kRounds);
-  waiter.join();
-}
-
 TEST(ServerThread, RunsAtIdlePriorityOnlyWhenAsked) {
   for (const bool lowerPriority : {true, false}) {
     std::atomic<bool> created{false};
