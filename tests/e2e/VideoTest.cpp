@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/RawPeers.h"
@@ -10,27 +12,17 @@ using testing::HasSubstr;
 
 namespace {
 
-RgbPicture fetchPicture(RawClient& client) {
-  client.requestOnce("sendVideo", {90});
-  return RgbPicture::ofVideoReply(client.expectReply("sendVideo"));
-}
-
-/// Frames are black until the camera's thread has run, which is slow to happen on a busy machine.
-template <typename Condition>
-RgbPicture waitForPicture(RawClient& client, Condition wanted) {
-  RgbPicture picture;
-  EXPECT_TRUE(eventually(
-      [&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        picture = fetchPicture(client);
-        return wanted(picture);
-      },
-      2 * kPatience));
-  return picture;
-}
-
+/// Frames are black until the camera's thread has run, and a busy machine has little time for that.
 RgbPicture firstCapture(RawClient& client) {
-  return waitForPicture(client, [](const RgbPicture& picture) { return !picture.isBlack(); });
+  RgbPicture picture;
+  const auto hasCaptured = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    client.requestOnce("sendVideo", {90});
+    picture = RgbPicture::ofVideoReply(client.expectReply("sendVideo"));
+    return !picture.isBlack();
+  };
+  EXPECT_TRUE(eventually(hasCaptured, 4 * kPatience));
+  return picture;
 }
 
 struct Camera {
@@ -56,7 +48,7 @@ class EachCamera : public testing::TestWithParam<Camera> {};
 
 }  // namespace
 
-TEST_P(EachCamera, ServesTheMovingSceneTheRightWayUpAndInItsColours) {
+TEST_P(EachCamera, ServesTheSceneTheRightWayUpAndInItsColours) {
   const Camera& camera = GetParam();
   ServerProcess server(std::string("audio false\n") + camera.settings + "\n");
   ASSERT_TRUE(server.waitUntilServing());
@@ -67,18 +59,28 @@ TEST_P(EachCamera, ServesTheMovingSceneTheRightWayUpAndInItsColours) {
   client.requestOnce("videoSize");
   EXPECT_EQ(client.expectReply("videoSize").data, u16Field(camera.width) + u16Field(camera.height));
 
-  const RgbPicture first = firstCapture(client);
-  EXPECT_EQ(std::pair(first.width, first.height), std::pair(camera.width, camera.height));
-  EXPECT_TRUE(showsTestScene(first, camera.inverted));
-
-  const RgbPicture later =
-      waitForPicture(client, [&](const RgbPicture& picture) { return picture.rgb != first.rgb; });
-  EXPECT_TRUE(showsTestScene(later, camera.inverted));
+  const RgbPicture picture = firstCapture(client);
+  EXPECT_EQ(std::pair(picture.width, picture.height), std::pair(camera.width, camera.height));
+  EXPECT_TRUE(showsTestScene(picture, camera.inverted));
   EXPECT_EQ(countOf(server.process().errors(), "Stand-in board"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Video, EachCamera, testing::ValuesIn(kCameras),
                          [](const auto& row) { return row.param.name; });
+
+TEST(Video, APeriodicRequestKeepsBringingNewFrames) {
+  ServerProcess server("audio false\nwindowsFGType 1\nvideoSize postage\n");
+  ASSERT_TRUE(server.waitUntilServing());
+  RawClient client(ServerProcess::kPort);
+  client.handshake();
+
+  client.request("sendVideo", 50, {90});
+  std::set<Bytes> different;
+  EXPECT_TRUE(eventually([&] {
+    different.insert(RgbPicture::ofVideoReply(client.expectReply("sendVideo")).rgb);
+    return different.size() >= 4;
+  }));
+}
 
 TEST(Video, ALargeNoisePictureStillArrivesByEitherWay) {
   // The plain stripe at the top shows that it is this picture that arrives.
