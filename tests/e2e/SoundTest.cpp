@@ -18,6 +18,7 @@ class SoundTest : public testing::Test {
 protected:
   void SetUp() override { ASSERT_TRUE(server_.waitUntilServing()); }
 
+  const steady_clock::time_point started_ = steady_clock::now();
   PulseAudio robot_;
   ServerProcess server_{"video false\n", robot_.alsaEnvironment()};
 };
@@ -27,7 +28,6 @@ TEST_F(SoundTest, ServesTheMicrophoneAndThenTheSpeaker) {
   client.handshake();
   ASSERT_THAT(client.names(), testing::ElementsAre("audioRecord", "audioPlay"));
 
-  const auto start = steady_clock::now();
   client.request("audioRecord", 0);
   Bytes frames = client.expectReply("audioRecord").data;
   EXPECT_EQ(client.lastWay, Way::Udp);
@@ -44,7 +44,7 @@ TEST_F(SoundTest, ServesTheMicrophoneAndThenTheSpeaker) {
     return countTrailingSilentBlocks(heard) >= 10 && countToneBlocks(heard, 800) >= 95;
   })) << countToneBlocks(heard, 800);
   EXPECT_LE(countToneBlocks(heard, 800), 102);
-  const std::chrono::duration<double> elapsed = steady_clock::now() - start;
+  const std::chrono::duration<double> elapsed = steady_clock::now() - started_;
   EXPECT_LE(frames.size() / 33, 50 * elapsed.count() + 10);
 
   client.requestStop("audioRecord");

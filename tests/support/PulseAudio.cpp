@@ -20,9 +20,15 @@ constexpr const char* kDevices =
     "set-default-sink speaker\n"
     "load-module module-native-protocol-unix auth-anonymous=1 socket=";
 
-// libpulse publishes its lazily made mutexes with atomic operations, which ThreadSanitizer cannot
-// see in a library that was built without it. The function calls nothing of ours.
-constexpr const char* kTsanSuppressions = "race:^pa_mutex_lock$\n";
+// PulseAudio's libraries synchronise with atomic operations, which ThreadSanitizer cannot see in
+// code built without it. They call nothing of ours. Suppressing their reports by name is not
+// enough: looking a name up opens files through the OSS emulation, which now and then crashes the
+// sanitizer.
+constexpr const char* kTsanSuppressions =
+    "called_from_lib:libpulse.so\n"
+    "called_from_lib:libpulsecommon-\n"
+    "called_from_lib:libpulsedsp.so\n"
+    "called_from_lib:libasound_module_pcm_pulse.so\n";
 
 /// `eventually`, for a condition that reads and judges seconds of sound.
 template <typename Condition>
