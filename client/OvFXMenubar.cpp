@@ -29,6 +29,7 @@ bool OvFXMenubar::addMenuCommand(const char* paneName, const char* text, OvFunct
                                     registerSelectorFunctor(callback, SEL_COMMAND));
   if (id() != 0) {
     command->create();
+    command->recalc();
   }
   return true;
 }
@@ -38,6 +39,7 @@ std::unique_ptr<FXMenuPane> OvFXMenubar::makePane(const char* title) {
   auto* menuTitle = new FXMenuTitle(this, title, nullptr, pane.get());
   if (id() != 0) {
     menuTitle->create();  // and with it the pane
+    recalc();
   }
   return pane;
 }

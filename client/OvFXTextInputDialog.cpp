@@ -19,6 +19,12 @@ OvFXTextInputDialog::OvFXTextInputDialog(FXWindow* owner, const char* caption, c
   addWidgets(prompt, defaultText, columns);
 }
 
+void OvFXTextInputDialog::create() {
+  FXDialogBox::create();
+  // Not sooner: the toolkit aborts when a field that has no window yet takes the focus.
+  field_->setFocus();
+}
+
 const char* OvFXTextInputDialog::getText() {
   copyText(text_, sizeof text_, field_->getText().text());
   return text_;
@@ -31,7 +37,6 @@ void OvFXTextInputDialog::addWidgets(const char* prompt, const char* defaultText
   field_ = new FXTextField(this, columns, this, ID_ACCEPT,
                            TEXTFIELD_ENTER_ONLY | FRAME_SUNKEN | FRAME_THICK);
   field_->setText(defaultText);
-  field_->setFocus();
   const FXSelector accept = FXSEL(SEL_COMMAND, ID_ACCEPT);
   getAccelTable()->addAccel(KEY_Return, this, accept, accept);
 

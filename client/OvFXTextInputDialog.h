@@ -20,6 +20,8 @@ public:
                       const char* defaultText, int columns,
                       FXuint options = DECOR_TITLE | DECOR_BORDER);
 
+  void create() override;
+
   /// What the field holds, cut to kTextSize; valid until the next call.
   const char* getText();
 

@@ -71,7 +71,8 @@ bool OvFXVerticalFrame::newRadioButton(const char* groupTitle, const char* text,
   radioChoices_.push_back(std::make_unique<RadioChoice>(button, callback));
   button->setSelector(registerSelectorFunctor(radioChoices_.back().get(), SEL_COMMAND));
   if (id() != 0) {
-    group->second->create();
+    button->create();
+    button->recalc();
   }
   return true;
 }
@@ -116,6 +117,7 @@ void OvFXVerticalFrame::checkSize() {
 void OvFXVerticalFrame::showNewWidgets() {
   if (id() != 0) {
     create();  // Only the children that lack a window get one.
+    recalc();
     checkSize();
   }
 }
