@@ -117,6 +117,7 @@ void OvRobot::setName(const char* name) {
 void OvRobot::attachKeyHandler(OvKeyHandler* handler, bool exitOnEscape) {
   remSensorInterpTask(&keyHandlerTask_);
   keyHandler_ = handler;
+  unrestoredKeyHandler_ = handler;
   if (handler == nullptr) {
     return;
   }

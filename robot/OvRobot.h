@@ -632,7 +632,8 @@ private:
   OvResolver* resolver_ = nullptr;
   OvActionDesired actionDesired_;
 
-  std::atomic<OvKeyHandler*> keyHandler_{nullptr};
+  OvKeyHandler* keyHandler_ = nullptr;
+  std::atomic<OvKeyHandler*> unrestoredKeyHandler_{nullptr};
   OvFunctorC<OvKeyHandler> keyHandlerTask_{nullptr, &OvKeyHandler::pollKeys};
   OvFunctorC<OvRobot> escapeCallback_{this, &OvRobot::exitOnEscape};
 

@@ -14,7 +14,8 @@ constexpr unsigned int kCloseDelayMs = 1000;
 
 void OvRobot::stopCycle(bool doDisconnect) {
   const RobotEvents::Visit visit(events_);
-  if (OvKeyHandler* const keyHandler = keyHandler_) {
+  // Only once: by the time of the destructor's stop, a program may have destroyed the handler.
+  if (OvKeyHandler* const keyHandler = unrestoredKeyHandler_.exchange(nullptr)) {
     keyHandler->restoreTerminal();
   }
 
