@@ -114,6 +114,10 @@ OvSyncTask* OvSyncTask::findTask(const OvFunctor* functor) {
 }
 
 void OvSyncTask::run() {
+  run([](OvFunctor& functor) { functor.invoke(); });
+}
+
+void OvSyncTask::run(const std::function<void(OvFunctor&)>& invoke) {
   const int state = getState();
   if (state == SUSPEND || state == SUCCESS || state == FAILURE) {
     return;
@@ -123,7 +127,7 @@ void OvSyncTask::run() {
   const std::shared_ptr<const bool> deleted = deleting_;
   if (functor_ != nullptr) {
     const OvTime start;
-    functor_->invoke();
+    invoke(*functor_);
     if (*deleted) {
       return;
     }
@@ -132,7 +136,7 @@ void OvSyncTask::run() {
 
   nextChild_ = children_.begin();
   while (!*deleted && nextChild_ != children_.end()) {
-    (nextChild_++)->task->run();
+    (nextChild_++)->task->run(invoke);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -41,6 +42,9 @@ public:
   OvSyncTask* findTask(const OvFunctor* functor);
 
   void run();
+
+  /// Has `invoke` call each callback, for an owner who must do something around them.
+  void run(const std::function<void(OvFunctor&)>& invoke);
 
   /// Logs this node, indented by `depth` tabs, and all below it in running order.
   void logTree(int depth = 0) const;
