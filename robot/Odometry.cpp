@@ -29,9 +29,9 @@ OvPoseWithTime Odometry::measureStep(const Counters& counters, double mmPerUnit,
     encoderPose_ = rawPose_;
     encoderTransform_.setTransform(encoderPose_, globalPose_);
   }
-  const OvPoseWithTime step(stepBetween(last_.x, counters.x) * mmPerUnit,
-                            stepBetween(last_.y, counters.y) * mmPerUnit,
-                            OvMathUtil::radToDeg((counters.th - last_.th) * radiansPerUnit), time);
+  OvPoseWithTime step(stepBetween(last_.x, counters.x) * mmPerUnit,
+                      stepBetween(last_.y, counters.y) * mmPerUnit,
+                      OvMathUtil::radToDeg((counters.th - last_.th) * radiansPerUnit), time);
   last_ = counters;
   return step;
 }

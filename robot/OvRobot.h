@@ -153,8 +153,8 @@ public:
   void logUserTasks() const;
   void logAllTasks() const;
 
-  /// The lock is itself taken by one of the root's children, so it guards only the branches below
-  /// them. Add or remove children of the root while the cycle does not run.
+  /// A task that is added before "Robot Locker" or after "Robot Unlocker" runs without the lock,
+  /// and so may still be running when another thread has removed it.
   OvSyncTask* getSyncTaskRoot() const { return syncTaskRoot_.get(); }
 
   // The connection
@@ -528,6 +528,7 @@ private:
 
   // OvRobotCycle.cpp
   bool prepareRun(bool stopWhenDisconnected);
+  void runTasks();
   void finishRun();
   bool skipsTimeWarnings() const { return noTimeWarningThisCycle_ || cycleWarningTime_ == 0; }
   std::optional<std::uint8_t> dispatchNextPacket(int msWait);

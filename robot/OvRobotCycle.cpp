@@ -67,9 +67,21 @@ void OvRobot::finishRun() {
 
 void OvRobot::loopOnce() {
   if (syncTaskRoot_) {
-    syncTaskRoot_->run();
+    runTasks();
   }
   ++cycleCounter_;
+}
+
+void OvRobot::runTasks() {
+  // The walk from task to task holds the lock, so that its other holders may change any part of the
+  // tree. A task itself has only what the locker task has taken.
+  lock();
+  syncTaskRoot_->run([this](OvFunctor& task) {
+    unlock();
+    task.invoke();
+    lock();
+  });
+  unlock();
 }
 
 void OvRobot::packetHandler() {

@@ -27,15 +27,6 @@ bool eraseFirst(OvResolver::ActionMap& actions, Matches matches) {
   return true;
 }
 
-void setVelMax(MotionLimits& limits, double velocity, double absoluteMax, const char* name) {
-  if (velocity <= absoluteMax) {
-    limits.velMax = velocity;
-  } else {
-    OvLog::log(OvLog::Terse, "OvRobot: %s of %g is over the absolute max of %g, ignoring", name,
-               velocity, absoluteMax);
-  }
-}
-
 bool setAbsoluteMax(double& absoluteMax, MotionLimits& limits, double velocity) {
   if (velocity < 0) {
     return false;
@@ -93,11 +84,21 @@ void OvRobot::stopIOPackets() {
 }
 
 void OvRobot::setTransVelMax(double velocity) {
-  setVelMax(transLimits_, velocity, absoluteMaxTransVel_, "transVelMax");
+  if (velocity <= absoluteMaxTransVel_) {
+    transLimits_.velMax = velocity;
+  } else {
+    OvLog::log(OvLog::Terse, "OvRobot: transVelMax of %g is over the absolute max of %g, ignoring",
+               velocity, absoluteMaxTransVel_);
+  }
 }
 
 void OvRobot::setRotVelMax(double velocity) {
-  setVelMax(rotLimits_, velocity, absoluteMaxRotVel_, "rotVelMax");
+  if (velocity <= absoluteMaxRotVel_) {
+    rotLimits_.velMax = velocity;
+  } else {
+    OvLog::log(OvLog::Terse, "OvRobot: rotVelMax of %g is over the absolute max of %g, ignoring",
+               velocity, absoluteMaxRotVel_);
+  }
 }
 
 bool OvRobot::setAbsoluteMaxTransVel(double velocity) {

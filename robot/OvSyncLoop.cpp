@@ -90,7 +90,7 @@ void OvSyncLoop::runPasses() {
     ++robot_->cycleCounter_;
     lock.unlock();
 
-    robot_->getSyncTaskRoot()->run();
+    robot_->runTasks();
 
     if (stopWhenDisconnected_ && !robot_->isConnected()) {
       if (isRunning()) {

@@ -216,7 +216,7 @@ TEST_F(RobotCycle, DisconnectsBetweenItsLastPassAndItsEndWhenAnotherThreadStopsI
   EXPECT_EQ(serial.getStatus(), OvDeviceConnection::StatusClosed);
 }
 
-TEST_F(RobotCycle, MayBeDestroyedUnderItsCycleItsWaitersAndAThreadThatStopsIt) {
+TEST_F(RobotCycle, MayBeDestroyedUnderItsCycleAndUnderAThreadThatStopsIt) {
   for (int round = 0; round < 30; ++round) {
     std::atomic<int> passes{0};
     Lambda task([&] { ++passes, sleepMs(1); });
@@ -326,6 +326,23 @@ TEST_F(RobotCycle, LetsTasksAndCallbacksComeAndGoWhileItRuns) {
     locked([&] { robot.remUserTask(&task), robot.remSensorInterpTask("b"); });
   }
   EXPECT_EQ(events(), "settling, once, connected, once");
+}
+
+TEST_F(RobotCycle, RunsATaskOutsideTheLockerUnlockedAndLetsItComeAndGoToo) {
+  std::atomic<int> runs{0};
+  OvFunctor* const task = callback([&] {
+    inThread([&] { locked([] {}); }).wait();
+    ++runs;
+  });
+  robot.setCycleTime(1);
+  robot.runInNewThread();
+  for (int round = 0; round < 20; ++round) {
+    const int before = runs;
+    locked([&] { robot.getSyncTaskRoot()->addLeaf("outside", round % 2 == 0 ? 90 : 10, task); });
+    EXPECT_TRUE(eventually([&] { return runs > before; }));
+    locked([&] { delete robot.findTask("outside"); });
+  }
+  robot.stopCycle();
 }
 
 TEST_F(RobotCycle, FreesTheRobotWhenItsThreadIsCancelled) {

@@ -28,6 +28,7 @@ protected:
     serial.setPortName(controller.devicePath().c_str());
     robot.setDeviceConnection(&serial);
     robot.setCycleTime(20);
+    robot.setConnectWaitCycles(50);  // time enough to clear the line on a busy machine
     robot.setCycleWarningTime(0);
     robot.addSettlingCB(note("settling"));
     robot.addConnectCallback(note("connected"));
