@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/Win32.h"
 #include "server/OvMediaConfig.h"
 #include "server/OvServerBase.h"
 #include "server/library/Orvo.h"
@@ -20,10 +21,17 @@ void unbufferOutput() {
   std::setvbuf(stderr, nullptr, _IONBF, 0);
 }
 
+/// Windows otherwise stretches every sleep to its tick of about 16 ms, and the server's loops sleep
+/// 1 ms between passes. The request ends with the process.
+void askForMillisecondTimers() {
+  timeBeginPeriod(1);
+}
+
 }  // namespace
 
 int main() {
   unbufferOutput();
+  askForMillisecondTimers();
   Orvo::init(Orvo::SignalsThreaded, /*initSockets=*/true);
 
   OvServerBase server;

@@ -24,6 +24,10 @@ DWORD timeGetTime() {
   return static_cast<DWORD>(duration_cast<milliseconds>(uptime).count());
 }
 
+MMRESULT timeBeginPeriod(UINT /*milliseconds*/) {
+  return 0;
+}
+
 void Sleep(DWORD milliseconds) {
   if (milliseconds == 0) {
     std::this_thread::yield();

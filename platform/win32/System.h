@@ -23,6 +23,9 @@ extern "C" {
 /// Milliseconds since the system started. The count wraps after 49.7 days.
 DWORD timeGetTime();
 
+/// Asks for a clock and for sleeps that are good to so many milliseconds. Here they always are.
+MMRESULT timeBeginPeriod(UINT milliseconds);
+
 /// 0 gives up the processor.
 void Sleep(DWORD milliseconds);
 

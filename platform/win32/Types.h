@@ -12,6 +12,7 @@ using ULONG = std::uint32_t;
 using UINT = unsigned int;
 using SIZE_T = std::size_t;
 using DWORD_PTR = std::uintptr_t;
+using MMRESULT = UINT;
 
 using BOOL = int;
 // Macros, and only where missing, since C libraries define them too.

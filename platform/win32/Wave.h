@@ -6,8 +6,6 @@
 // report through an event. A device works through its buffers in real time, in a thread of its own:
 // it sets WHDR_DONE, with release order, and then the event.
 
-using MMRESULT = UINT;
-
 inline constexpr MMRESULT MMSYSERR_NOERROR = 0;
 inline constexpr MMRESULT MMSYSERR_ERROR = 1;
 inline constexpr MMRESULT MMSYSERR_BADDEVICEID = 2;
