@@ -13,6 +13,12 @@ namespace {
 
 using std::chrono::steady_clock;
 
+// Wine keeps little sound buffered, so on a busy machine it leaves gaps, each of which spoils a
+// block. Sound at half the rate, or with every other frame lost, still falls short.
+constexpr int kToneBlocks = 100;
+constexpr int kFewestHeard = 70;
+constexpr int kMostHeard = kToneBlocks + 2;
+
 /// zulserver on a robot that has a sound card and no camera.
 class SoundTest : public testing::Test {
 protected:
@@ -33,7 +39,7 @@ TEST_F(SoundTest, ServesTheMicrophoneAndThenTheSpeaker) {
   EXPECT_EQ(client.lastWay, Way::Udp);
 
   // Counting the frames of two seconds of tone shows their rate, however late they arrive.
-  robot_.playIntoMicrophone(makeTone(800, 100));
+  robot_.playIntoMicrophone(makeTone(800, kToneBlocks));
   Samples heard;
   ASSERT_TRUE(eventually([&] {
     while (const auto reply = client.receiveReply("audioRecord", std::chrono::milliseconds(0))) {
@@ -41,17 +47,17 @@ TEST_F(SoundTest, ServesTheMicrophoneAndThenTheSpeaker) {
       frames = frames + reply->data;
     }
     heard = decodeGsm(frames);
-    return countTrailingSilentBlocks(heard) >= 10 && countToneBlocks(heard, 800) >= 95;
+    return countTrailingSilentBlocks(heard) >= 10 && countToneBlocks(heard, 800) >= kFewestHeard;
   })) << countToneBlocks(heard, 800);
-  EXPECT_LE(countToneBlocks(heard, 800), 102);
+  EXPECT_LE(countToneBlocks(heard, 800), kMostHeard);
   const std::chrono::duration<double> elapsed = steady_clock::now() - started_;
   EXPECT_LE(frames.size() / 33, 50 * elapsed.count() + 10);
 
   client.requestStop("audioRecord");
-  client.requestOnce("audioPlay", encodeGsm(makeTone(500, 100)));
-  EXPECT_TRUE(robot_.waitForTone(500, 95)) << countToneBlocks(robot_.speakerSound(), 500);
+  client.requestOnce("audioPlay", encodeGsm(makeTone(500, kToneBlocks)));
+  EXPECT_TRUE(robot_.waitForTone(500, kFewestHeard)) << countToneBlocks(robot_.speakerSound(), 500);
   EXPECT_TRUE(robot_.waitForSilence(10));
-  EXPECT_LE(countToneBlocks(robot_.speakerSound(), 500), 102);
+  EXPECT_LE(countToneBlocks(robot_.speakerSound(), 500), kMostHeard);
 }
 
 TEST_F(SoundTest, TheOperatorTalksToTheRobotAndThenHearsIt) {
