@@ -1,29 +1,63 @@
 #include "tests/support/ServerProcess.h"
 
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "tests/support/RawSockets.h"
 #include "tests/support/Wait.h"
 
 namespace {
+
+/// What the server says once it has the port.
+constexpr const char* kStarted = "OvNetServer started";
+
+struct Build {
+  std::vector<std::string> command;
+  std::string libraryPathVariable;
+  std::string boardsDirectory;
+};
+
+Build buildUnderTest() {
+  if (const char* variable = std::getenv("ZUL_WINDOWS_BUILD")) {
+    const std::string directory = std::filesystem::absolute(variable);
+    return {{WINE_SCRIPT, directory + "/bin/zulserver.exe"}, "WINEPATH", directory + "/boards"};
+  }
+  return {{BUILD_DIRECTORY "/bin/zulserver"}, "LD_LIBRARY_PATH", BUILD_DIRECTORY "/boards"};
+}
 
 ChildProcess start(const TempDirectory& directory, const std::optional<std::string>& configuration,
                    const std::vector<std::string>& environment, ServerProcess::Boards boards) {
   if (configuration) {
     directory.write("ZULconfig.txt", *configuration);
   }
+  const Build build = buildUnderTest();
   ChildProcess::Options options;
   options.directory = directory.path();
   options.environment = {
-      boards == ServerProcess::Boards::StandIns ? "LD_LIBRARY_PATH=" BOARDS_DIRECTORY
-                                                : "LD_LIBRARY_PATH",
+      build.libraryPathVariable +
+          (boards == ServerProcess::Boards::StandIns ? "=" + build.boardsDirectory : ""),
       "ZUL_STANDIN_IMAGE",
       "ALSA_CONFIG_PATH=/dev/null",
       "PULSE_SERVER=unix:/dev/null",
   };
   options.environment.insert(options.environment.end(), environment.begin(), environment.end());
-  return ChildProcess({SERVER_PROGRAM}, options);
+  return ChildProcess(build.command, options);
+}
+
+bool isPortFree() {
+  try {
+    const RawUdp probe(ServerProcess::kPort);
+    return true;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -32,9 +66,18 @@ ServerProcess::ServerProcess(const std::optional<std::string>& configuration,
                              const std::vector<std::string>& environment, Boards boards)
     : process_(start(directory_, configuration, environment, boards)) {}
 
+ServerProcess::~ServerProcess() {
+  process_.sendSignal(SIGKILL);
+  process_.waitForExit();
+  // Wine closes a dead program's sockets a moment later, and the next test may start at once.
+  if (process_.output().find(kStarted) != std::string::npos) {
+    EXPECT_TRUE(eventually(isPortFree)) << "the server's port is still taken";
+  }
+}
+
 bool ServerProcess::waitUntilServing() {
   // Waiting for the line keeps the probe away from another program that has the port.
-  if (!process_.waitForOutput("OvNetServer started")) {
+  if (!process_.waitForOutput(kStarted)) {
     return false;
   }
   sockaddr_in address{};

@@ -15,6 +15,9 @@
 ///
 /// The SX11 driver opens at once; the PXC200 driver, the default, takes 2.5 s. Frames are black for
 /// a second after that.
+///
+/// Where ZUL_WINDOWS_BUILD names the folder of the Windows build, it is zulserver.exe under Wine.
+/// That one ends its lines with CR LF: see `withPlainLineEnds`.
 class ServerProcess {
 public:
   static constexpr int kPort = 7070;
@@ -27,6 +30,7 @@ public:
   explicit ServerProcess(const std::optional<std::string>& configuration,
                          const std::vector<std::string>& environment = {},
                          Boards boards = Boards::StandIns);
+  ~ServerProcess();
 
   /// Waits until the server greets a connection, which it does once all its data are registered.
   /// False when it ends first.
