@@ -64,6 +64,17 @@ void jpegSkipInputData(j_decompress_ptr codec, long count) {
   source.bytes_in_buffer -= skipped;
 }
 
+/// A progressive stream has about ten scans. Each costs a pass over the whole picture, and one
+/// reply has room for thousands of empty ones, which would take seconds.
+constexpr int kMostScans = 64;
+
+void refuseEndlessScans(j_common_ptr codec) {
+  const int scan = reinterpret_cast<j_decompress_ptr>(codec)->input_scan_number;
+  if (scan > kMostScans) {
+    ERREXIT1(codec, JERR_BAD_SCAN_SCRIPT, scan);
+  }
+}
+
 /// The decoding of one stream.
 class Decoder {
 public:
@@ -76,6 +87,7 @@ public:
     source_.skip_input_data = jpegSkipInputData;
     source_.resync_to_restart = jpeg_resync_to_restart;
     source_.term_source = jpegSourceNoOp;
+    progress_.progress_monitor = refuseEndlessScans;
   }
   ~Decoder() { jpeg_destroy_decompress(&codec_); }
   Decoder(const Decoder&) = delete;
@@ -85,6 +97,7 @@ public:
     const bool read = errors_.attempt([this] {
       jpeg_create_decompress(&codec_);
       codec_.src = &source_;
+      codec_.progress = &progress_;
       jpeg_read_header(&codec_, TRUE);
       jpeg_calc_output_dimensions(&codec_);
     });
@@ -117,6 +130,7 @@ private:
 
   ErrorManager errors_{jpegErrorExit};
   jpeg_source_mgr source_{};
+  jpeg_progress_mgr progress_{};
   jpeg_decompress_struct codec_{};
 };
 

@@ -27,8 +27,8 @@ std::optional<JpegInfo> readJpegInfo(const unsigned char* data, int length);
 ///
 /// With `allocate`, success stores a buffer through `out` that the caller frees with delete[].
 /// Without it, `*out` must hold the whole picture: ask `readJpegInfo` before decoding a stream that
-/// comes from outside. False for a stream that is broken or cut short; the caller's buffer may then
-/// hold part of the picture.
+/// comes from outside. False for a stream that is broken, cut short or of more than 64 scans; the
+/// caller's buffer may then hold part of the picture.
 bool decompressJpegFromMemory(unsigned char** out, const unsigned char* data, int length,
                               int* widthOut = nullptr, int* heightOut = nullptr,
                               bool allocate = false);

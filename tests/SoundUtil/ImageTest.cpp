@@ -130,6 +130,20 @@ TEST(Jpeg, RefusesAStreamThatIsCutShortAnywhere) {
   EXPECT_EQ(countOf(errors.text(), "Badly Premature end of input file"), int(jpeg.size()));
 }
 
+TEST(Jpeg, RefusesAStreamOfEndlessScans) {
+  // Progressive, grey and 8 by 8, with arithmetic coding, which needs no further tables.
+  Bytes jpeg = Bytes{0xFF, 0xD8, 0xFF, 0xDB, 0, 67, 0} + Bytes(64, 1) +
+               Bytes{0xFF, 0xCA, 0, 11, 8, 0, 8, 0, 8, 1, 1, 0x11, 0};
+  const Bytes emptyScan{0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 0, 0};
+  const Bytes end{0xFF, 0xD9};
+  for (int scans = 0; scans < 64; ++scans) {
+    jpeg = jpeg + emptyScan;
+  }
+  CapturedOutput errors(stderr);
+  EXPECT_TRUE(decodes(jpeg + end));
+  EXPECT_FALSE(decodes(jpeg + emptyScan + end));
+}
+
 TEST(Jpeg, SurvivesCorruptStreams) {
   const Bytes jpeg = twoColourJpeg();
   const Bytes start(jpeg.begin(), jpeg.begin() + 2);
