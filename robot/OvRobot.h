@@ -210,7 +210,7 @@ public:
   /// over them, applies them, and asks for the packets that they call for.
   void selectParams();
 
-  /// Takes over the sonar positions and the absolute maxima.
+  /// Takes over the sonar positions, at most 128, and the absolute maxima.
   void applyParams();
 
   /// Replaces the parameters by generic ones, even when it fails, and reads the file over them.

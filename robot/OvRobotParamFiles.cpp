@@ -6,6 +6,13 @@
 #include "robot/OvRobot.h"
 #include "robot/OvRobotModels.h"
 
+namespace {
+
+/// A motor packet numbers its readings with a signed byte.
+constexpr int kMostSonar = 128;
+
+}  // namespace
+
 void OvRobot::selectParams() {
   params_ = OvRobotModel::create(reportedSubtype_);
   const bool isKnownModel = params_ != nullptr;
@@ -51,7 +58,12 @@ bool OvRobot::parseParamsNamed(const std::string& name) {
 }
 
 void OvRobot::applyParams() {
-  for (int number = 0; number < params_->getSonarNum(); ++number) {
+  const int sonarCount = std::min(params_->getSonarNum(), kMostSonar);
+  if (sonarCount < params_->getSonarNum()) {
+    OvLog::log(OvLog::Terse, "OvRobot::applyParams: SonarNum is %d, using only the first %d.",
+               params_->getSonarNum(), sonarCount);
+  }
+  for (int number = 0; number < sonarCount; ++number) {
     const double x = params_->getSonarX(number);
     const double y = params_->getSonarY(number);
     const double th = params_->getSonarTh(number);
@@ -60,7 +72,7 @@ void OvRobot::applyParams() {
       entry->second.resetSensorPosition(x, y, th);
     }
   }
-  numSonar_ = std::max(numSonar_, params_->getSonarNum());
+  numSonar_ = std::max(numSonar_, sonarCount);
   absoluteMaxTransVel_ = params_->getMaxVelocity();
   absoluteMaxRotVel_ = params_->getMaxRVelocity();
 }
