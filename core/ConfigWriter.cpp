@@ -16,6 +16,10 @@ constexpr const char* kCommentPrefix = "; ";
 
 /// `setting`, up to and with the ';' that starts its comment.
 std::string padded(std::string setting) {
+  // A blank after a backslash would be read back as an escaped one, in the backslash's place.
+  if (!setting.empty() && setting.back() == '\\') {
+    setting += '\t';
+  }
   setting.append(setting.size() < kValueWidth ? kValueWidth - setting.size() : 1, ' ');
   return setting + ';';
 }
