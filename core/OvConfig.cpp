@@ -28,7 +28,8 @@ private:
     if (text == nullptr || text[0] == '+') {
       return false;
     }
-    return arguments().argIsDouble(index) || std::isfinite(decimalNumber(text).value_or(NAN));
+    return (arguments().argIsDouble(index) || decimalNumber(text).has_value()) &&
+           std::isfinite(arguments().argAsDouble(index));
   }
 
   std::string doubleText(double value) const override { return formatText("%g", value); }

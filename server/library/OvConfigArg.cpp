@@ -1,5 +1,7 @@
 #include "server/library/OvConfigArg.h"
 
+#include <cmath>
+
 OvConfigArg::OvConfigArg(const char* name, char* storage, const char* description,
                          std::size_t maxLength)
     : OvArgBase(name, storage, description, maxLength) {
@@ -34,6 +36,13 @@ int OvConfigArg::getInt() const {
 
 const char* OvConfigArg::getString() const {
   return ownText_ ? ownText_->c_str() : OvArgBase::getString();
+}
+
+std::string OvConfigArg::valueText() const {
+  if (std::isinf(getDouble())) {
+    return getDouble() < 0 ? "-INF" : "INF";
+  }
+  return OvArgBase::valueText();
 }
 
 OvConfigArg::Outcome OvConfigArg::storeInt(int value) {

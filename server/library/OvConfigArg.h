@@ -47,6 +47,9 @@ public:
   int getInt() const override;
   const char* getString() const override;
 
+  /// Infinities are "INF" and "-INF", the only spellings that are read.
+  std::string valueText() const override;
+
   /// An OvPriority.
   int getConfigPriority() const { return priority_; }
   void setConfigPriority(int priority) { priority_ = priority; }
