@@ -110,8 +110,10 @@ protected:
   /// The length, as far as it lies inside the buffer.
   int getStoredLength() const;
 
-  /// The byte at `index`; 0 outside the buffer.
-  std::uint8_t byteAt(int index) const;
+  /// The byte at `index`; 0 outside the buffer. Inline, as a checksum calls it for every byte.
+  std::uint8_t byteAt(int index) const {
+    return index >= 0 && index < room() ? static_cast<std::uint8_t>(buffer_[index]) : 0;
+  }
 
   void setFooterLength(std::uint16_t length) { footerLength_ = length; }
 
