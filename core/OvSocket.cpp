@@ -137,13 +137,17 @@ bool OvSocket::setLinger(int seconds) {
   linger setting{};
   setting.l_onoff = seconds != 0 ? 1 : 0;
   setting.l_linger = seconds;
-  return setOption(SO_LINGER, &setting, sizeof setting, "Failure to setsockopt LINGER");
+  return setOption(SOL_SOCKET, SO_LINGER, &setting, sizeof setting, "Failure to setsockopt LINGER");
 }
 
-bool OvSocket::setOption(int option, const void* value, NativeAddressLength size,
+bool OvSocket::setNoDelay() {
+  const int on = 1;
+  return setOption(IPPROTO_TCP, TCP_NODELAY, &on, sizeof on, "Failure to setsockopt NODELAY");
+}
+
+bool OvSocket::setOption(int level, int option, const void* value, NativeAddressLength size,
                          const char* failure) {
-  return ::setsockopt(descriptor_, SOL_SOCKET, option, static_cast<const char*>(value), size) ==
-             0 ||
+  return ::setsockopt(descriptor_, level, option, static_cast<const char*>(value), size) == 0 ||
          fail(failure, "setsockopt");
 }
 

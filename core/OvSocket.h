@@ -54,6 +54,10 @@ public:
   bool setLinger(int seconds);
   bool setNonBlock();
 
+  /// Has TCP send each write at once, where it would hold a small one back until the one before it
+  /// is acknowledged.
+  bool setNoDelay();
+
   /// Reads the socket's local address into the stored one.
   bool getSockName();
 
@@ -160,7 +164,8 @@ private:
   bool bindTo(int port);
   bool failToBind(int port);
   bool setPeer(const char* host, int port, Error* code);
-  bool setOption(int option, const void* value, NativeAddressLength size, const char* failure);
+  bool setOption(int level, int option, const void* value, NativeAddressLength size,
+                 const char* failure);
   bool readLocalAddress();
   const char* finishLine(int length);
 

@@ -30,6 +30,8 @@ bool OvClientBase::connect(const char* host, int port) {
     setState(STATE_CONNECT_FAILED);
     return false;
   }
+  // Replies come by UDP and carry no acknowledgement, so a request would wait for a delayed one.
+  tcpSocket_.setNoDelay();
 
   if (openUdpSocket(udpSocket_, kFirstUdpPort)) {
     myUdpPort_ = OvSocket::toHostOrder(udpSocket_.getPort());

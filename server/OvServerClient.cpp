@@ -17,6 +17,8 @@ OvServerClient::OvServerClient(OvSocket* accepted, int serverUdpPort, std::uint3
     : dataTable_(dataTable), sendUdpCB_(sendUdpCB), authKey_(authKey), introKey_(introKey) {
   tcpSocket_.takeOver(accepted);
   tcpSocket_.setNonBlock();
+  // Sound for a TCP-only client would otherwise stall on each acknowledgement that it delays.
+  tcpSocket_.setNoDelay();
   tcpSender_.setSocket(&tcpSocket_);
   tcpReceiver_.setSocket(&tcpSocket_);
   tcpReceiver_.setProcessPacketCB(&processPacketsCB_);

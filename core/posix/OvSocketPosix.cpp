@@ -86,11 +86,11 @@ bool OvSocket::adoptDescriptor(NativeSocket descriptor, bool doClose) {
 }
 
 bool OvSocket::setBroadcast() {
-  return setOption(SO_BROADCAST, &kOn, sizeof kOn, "Failure to setsockopt BROADCAST");
+  return setOption(SOL_SOCKET, SO_BROADCAST, &kOn, sizeof kOn, "Failure to setsockopt BROADCAST");
 }
 
 bool OvSocket::setReuseAddress() {
-  return setOption(SO_REUSEADDR, &kOn, sizeof kOn, "Failure to setsockopt REUSEADDR");
+  return setOption(SOL_SOCKET, SO_REUSEADDR, &kOn, sizeof kOn, "Failure to setsockopt REUSEADDR");
 }
 
 bool OvSocket::lookupHostName(const in_addr& address, char* name) {
