@@ -45,11 +45,14 @@ public:
   /// Waits until `speakerSound` ends in that many silent blocks.
   [[nodiscard]] bool waitForSilence(int blocks = kBlocksPerSecond) const;
 
+  /// Starts "paplay" or "parec" on a raw file. The devices are "microphone" and "speaker" for the
+  /// first, and those names with ".monitor" for the second.
+  std::unique_ptr<ChildProcess> startStream(const std::string& program, const std::string& device,
+                                            const std::string& file) const;
+
 private:
   Environment clientEnvironment() const;
   std::unique_ptr<ChildProcess> start(const std::vector<std::string>& command) const;
-  std::unique_ptr<ChildProcess> startStream(const std::string& program, const std::string& device,
-                                            const std::string& file) const;
 
   TempDirectory directory_;
   std::unique_ptr<ChildProcess> daemon_;
