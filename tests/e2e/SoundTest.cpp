@@ -13,11 +13,12 @@ namespace {
 
 using std::chrono::steady_clock;
 
+constexpr int kToneBlocks = 100;
+constexpr int kMostHeard = kToneBlocks + 2;
+
 // Wine keeps little sound buffered, so on a busy machine it leaves gaps, each of which spoils a
 // block. Sound at half the rate, or with every other frame lost, still falls short.
-constexpr int kToneBlocks = 100;
-constexpr int kFewestHeard = 70;
-constexpr int kMostHeard = kToneBlocks + 2;
+const int kFewestHeard = ServerProcess::runsUnderWine() ? 70 : 95;
 
 /// zulserver on a robot that has a sound card and no camera.
 class SoundTest : public testing::Test {

@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr const char* kWindowsBuildVariable = "ZUL_WINDOWS_BUILD";
+
 /// What the server says once it has the port.
 constexpr const char* kStarted = "OvNetServer started";
 
@@ -25,8 +27,8 @@ struct Build {
 };
 
 Build buildUnderTest() {
-  if (const char* variable = std::getenv("ZUL_WINDOWS_BUILD")) {
-    const std::string directory = std::filesystem::absolute(variable);
+  if (ServerProcess::runsUnderWine()) {
+    const std::string directory = std::filesystem::absolute(std::getenv(kWindowsBuildVariable));
     return {{WINE_SCRIPT, directory + "/bin/zulserver.exe"}, "WINEPATH", directory + "/boards"};
   }
   return {{BUILD_DIRECTORY "/bin/zulserver"}, "LD_LIBRARY_PATH", BUILD_DIRECTORY "/boards"};
@@ -73,6 +75,10 @@ ServerProcess::~ServerProcess() {
   if (process_.output().find(kStarted) != std::string::npos) {
     EXPECT_TRUE(eventually(isPortFree)) << "the server's port is still taken";
   }
+}
+
+bool ServerProcess::runsUnderWine() {
+  return std::getenv(kWindowsBuildVariable) != nullptr;
 }
 
 bool ServerProcess::waitUntilServing() {

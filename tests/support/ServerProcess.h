@@ -32,6 +32,8 @@ public:
                          Boards boards = Boards::StandIns);
   ~ServerProcess();
 
+  static bool runsUnderWine();
+
   /// Waits until the server greets a connection, which it does once all its data are registered.
   /// False when it ends first.
   [[nodiscard]] bool waitUntilServing();
