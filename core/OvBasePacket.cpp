@@ -24,12 +24,16 @@ void OvBasePacket::rewindRead() {
   readPosition_ = headerLength_;
 }
 
+bool OvBasePacket::canCopy(const OvBasePacket& other) const {
+  return other.getLength() <= std::min(room(), other.room());
+}
+
 void OvBasePacket::copyFrom(const OvBasePacket* other) {
-  const std::uint16_t length = other->getLength();
-  if (length > room() || length > other->room()) {
+  if (!canCopy(*other)) {
     overflowed_ = true;
     return;
   }
+  const std::uint16_t length = other->getLength();
   if (length > 0) {
     std::memmove(buffer_, other->getBuffer(), length);
   }

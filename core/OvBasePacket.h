@@ -107,6 +107,9 @@ public:
   void setCapacity(std::uint16_t capacity);
 
 protected:
+  /// Whether the length of `other` lies inside both buffers.
+  bool canCopy(const OvBasePacket& other) const;
+
   /// The length, as far as it lies inside the buffer.
   int getStoredLength() const;
 

@@ -46,8 +46,10 @@ void OvNetPacket::copyFrom(const OvNetPacket* other) {
   }
   prepareToCopy(*other);
   OvBasePacket::copyFrom(other);
-  command_ = other->command_;
-  finalized_ = other->finalized_;
+  if (canCopy(*other)) {
+    command_ = other->command_;
+    finalized_ = other->finalized_;
+  }
 }
 
 bool OvNetPacket::hasValidChecksum() const {

@@ -40,8 +40,10 @@ long countDescriptors() {
 
 TEST(ClientPacket, RefusesACopyThatDoesNotFit) {
   OvNetPacket copy(20);
+  copy.setCommand(256);
   copy.copyFrom(makePacket(300, Bytes(42)).get());
   EXPECT_FALSE(copy.isSendable());
+  EXPECT_EQ(copy.getCommand(), 256);
 }
 
 // Outside `blockingConnect` the test's thread makes the passes itself.
