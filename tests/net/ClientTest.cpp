@@ -353,6 +353,20 @@ TEST_F(Client, ForgetsTheHandlersOfANumberThatIsListedAgain) {
             "Data \"added\" Description: \"one more\"\n");
 }
 
+TEST_F(Client, KeepsAnEntryThatIsReplacedWhileItsHandlersRun) {
+  ASSERT_TRUE(connect());
+  Handler relist([&](OvNetPacket*) {
+    const auto listEntry = makePacket(130, entry(257, "second"));
+    listEntry->finalize();
+    client.parseDataList(listEntry.get());
+  });
+  client.addHandler("second", &relist);
+  client.addHandler("second", &keep);
+
+  server.tcp.send({257, {1}});
+  EXPECT_TRUE(gets({1}));
+}
+
 TEST_F(Client, LogsAndDropsPacketsThatAreOutOfPlace) {
   const std::pair<RawPacket, const char*> steps[] = {
       {{129, u16Field(0)}, "packet other than introduction received when in STATE_OPENED_SOCKET"},
@@ -416,9 +430,15 @@ TEST_F(Client, LetsHandlersAndCallbacksRemoveThemselvesAndOthers) {
 TEST_F(Client, AnswersTheServersShutdownAndEndsItsLoop) {
   ASSERT_TRUE(connect());
   Lambda back(noting('b'));
-  Lambda front(noting('f'));
+  Lambda removed(noting('r'));
+  Lambda front([&] {
+    calls += 'f';
+    client.remServerShutdownCB(&front);
+    client.remServerShutdownCB(&removed);
+  });
   Lambda never(noting('n'));
   client.addServerShutdownCB(&back, 2);
+  client.addServerShutdownCB(&removed, 1);
   client.addServerShutdownCB(&front, 1);
   client.addServerShutdownCB(&never, 3);
   client.addDisconnectOnErrorCB(&never);
@@ -434,14 +454,22 @@ TEST_F(Client, AnswersTheServersShutdownAndEndsItsLoop) {
 
 TEST_F(Client, ReportsALostConnectionAndEndsItsLoop) {
   ASSERT_TRUE(connect());
+  Lambda removed(noting('r'));
+  Lambda once([&] {
+    calls += 'o';
+    client.remDisconnectOnErrorCB(&once);
+    client.remDisconnectOnErrorCB(&removed);
+  });
   Lambda lost(noting('l'));
-  client.addDisconnectOnErrorCB(&lost);
+  for (Lambda* const callback : {&once, &removed, &lost}) {
+    client.addDisconnectOnErrorCB(callback);
+  }
 
   server.tcp.close();
   client.run();
   client.loopOnce();
 
-  EXPECT_EQ(calls, "l");
+  EXPECT_EQ(calls, "ol");
   EXPECT_EQ(client.getState(), OvClientBase::STATE_CONNECTION_LOST);
   EXPECT_THAT(log.text(), HasSubstr("Lost connection to server (couldn't recv)."));
 }

@@ -349,6 +349,20 @@ TEST_F(Udp, ReceiverLeavesAFloodForLaterPasses) {
   EXPECT_TRUE(receive(20));
 }
 
+TEST_F(Udp, ReceiverLeavesJunkForLaterPassesToo) {
+  // The first packet uses up the time of the pass, however quickly the junk is dropped.
+  handlingTime = 2ms;
+  peer.sendBytes(port, kList);
+  for (int count = 0; count < 30; ++count) {
+    peer.sendBytes(port, {0x0F, 0x0C, 8, 0, 1, 0, 0xFF, 0xFF});
+  }
+  peer.sendBytes(port, kList);
+
+  ASSERT_TRUE(receive(1));
+  EXPECT_EQ(received.size(), 1U);
+  EXPECT_TRUE(receive(2));
+}
+
 TEST_F(Udp, ReceiverFailsWithoutAUsableSocket) {
   socket.close();
   EXPECT_FALSE(receiver.receivePacket());

@@ -2,13 +2,29 @@
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <netdb.h>
 #include <sys/resource.h>
 
 #include <string>
 
+#include "core/Format.h"
 #include "core/OvSocket.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/Wait.h"
+
+namespace {
+
+/// What the resolver calls every address; empty: it knows no names.
+std::string resolvedName;
+
+}  // namespace
+
+// The linker puts this in place of the resolver: see CMakeLists.txt.
+extern "C" int __wrap_getnameinfo(const sockaddr*, socklen_t, char* name, socklen_t size, char*,
+                                  socklen_t, int) {
+  copyText(name, size, resolvedName);
+  return resolvedName.empty() ? EAI_NONAME : 0;
+}
 
 namespace {
 
@@ -121,9 +137,11 @@ TEST(Connecting, NamesAnAddressWithinTheBuffer) {
   ASSERT_TRUE(OvSocket::lookupHostAddress("localhost", address));
   char name[OvSocket::maxHostNameLength()];
   EXPECT_TRUE(OvSocket::lookupHostName(address, name));
-  in_addr again{};
-  ASSERT_TRUE(OvSocket::lookupHostAddress(name, again));
-  EXPECT_EQ(OvSocket::addressToText(again), "127.0.0.1");
+  EXPECT_STREQ(name, "127.0.0.1");
+
+  resolvedName = std::string(200, 'n');
+  EXPECT_TRUE(OvSocket::lookupHostName(address, name));
+  EXPECT_EQ(name, std::string(63, 'n'));
 }
 
 }  // namespace

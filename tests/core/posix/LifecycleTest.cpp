@@ -36,6 +36,19 @@ private:
 
 namespace {
 
+int cancelCount = 0;
+
+}  // namespace
+
+// Cancelling a thread that has ended mostly goes unnoticed, so the linker has the calls counted.
+extern "C" int __real_pthread_cancel(pthread_t thread);
+extern "C" int __wrap_pthread_cancel(pthread_t thread) {
+  ++cancelCount;
+  return __real_pthread_cancel(thread);
+}
+
+namespace {
+
 TEST(Library, RunsItsCallbacksInOrderAndOnce) {
   std::string calls;
   Lambda a([&] { calls += 'a'; });
@@ -109,7 +122,7 @@ TEST(Signals, EndAProgramThroughItsOwnShutdown) {
     EXPECT_EQ(program.waitForExit(), 0) << row.name;
     EXPECT_EQ(program.output(), "ready\nOrvo: Received signal '" + row.name +
                                     "'. Shutting down.\n" + row.robotLine +
-                                    "worker ended\nshut down\n");
+                                    "worker ended\nshut down\nstraggler ended\n");
   }
 }
 
@@ -207,6 +220,7 @@ TEST(PosixThread, CancelAllSparesItsCallerAndThreadsThatHaveEnded) {
   OvThread stuck(&forever);
   Orvo::shutdownByCancel();
   pthread_testcancel();
+  EXPECT_EQ(cancelCount, 1);
 
   void* result = nullptr;
   EXPECT_EQ(stuck.join(&result), 0);

@@ -1,6 +1,7 @@
 // A program with the library's usual life: init, a task in a thread, a robot, and a main loop that
-// lasts until a signal. Its argument is the signal mode.
+// lasts until a signal. A detached task outlasts `main`. Its argument is the signal mode.
 
+#include <atomic>
 #include <cstdlib>
 
 #include "core/Orvo.h"
@@ -19,6 +20,29 @@ class Worker : public OvASyncTask {
     return nullptr;
   }
 };
+
+std::atomic<bool> staticsAreGone{false};
+
+class Straggler : public OvASyncTask {
+  void* runThread(void* /*argument*/) override {
+    while (!staticsAreGone) {
+      OvUtil::sleep(1);
+    }
+    stopAllThreads();
+    OvLog::log(OvLog::Terse, "straggler ended");
+    return nullptr;
+  }
+};
+
+Straggler* straggler = nullptr;
+
+// Runs after the destructors of all static objects.
+[[gnu::destructor]] void letTheStragglerEnd() {
+  staticsAreGone = true;
+  if (straggler != nullptr) {
+    straggler->waitUntilEnded();
+  }
+}
 
 class Robot final : public OvListedRobot {
   const char* getName() const override { return "robot"; }
@@ -39,6 +63,8 @@ int main(int /*argc*/, char** argv) {
   Worker worker;
   if (mode == Orvo::SignalsThreaded) {
     worker.runInNewThread();
+    straggler = new Straggler();
+    straggler->create(/*joinable=*/false, /*lowerPriority=*/false);
   }
 
   OvThread* const mainThread = OvThread::currentThread();
