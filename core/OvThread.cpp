@@ -49,6 +49,7 @@ struct OvThread::Run {
   NativeThreadId id{};
   std::optional<NativeThreadHandle> handle;
   Claim claim = Claim::None;
+  NativeThreadId joiner{};  ///< while the claim is Joining
   bool bodyRuns = false;
   std::shared_ptr<Run> earlier;  ///< a start of the same object that had not ended by this one
 };
@@ -89,17 +90,26 @@ struct OvThread::Table {
     return found != entries.rend() ? found->thread : nullptr;
   }
 
+  bool isJoiningCallingThread(const Run& run) const {
+    return std::any_of(entries.begin(), entries.end(), [&](const Entry& entry) {
+      return entry.run->isCallingThread() && entry.run->claim == Run::Claim::Joining &&
+             entry.run->joiner == run.id;
+    });
+  }
+
   void waitForBody(Lock& lock, Run& run) {
     // A thread that Windows has terminated never reaches its EndGuard; only its handle tells.
     if (!nativeThread::kJoinUsesUpHandle && run.origin == Run::Origin::Created && run.bodyRuns) {
       join(lock, run, nullptr);
     }
-    bodyEnded.wait(lock, [&] { return !run.bodyRuns; });
+    changed.wait(lock, [&] { return !run.bodyRuns || isJoiningCallingThread(run); });
   }
 
-  static int join(Lock& lock, Run& run, void** result) {
+  int join(Lock& lock, Run& run, void** result) {
     if (nativeThread::kJoinUsesUpHandle) {
       run.claim = Run::Claim::Joining;
+      run.joiner = nativeThread::currentId();
+      changed.notify_all();
     }
     const NativeThreadHandle handle = *run.handle;
     lock.unlock();
@@ -115,7 +125,7 @@ struct OvThread::Table {
   }
 
   OvMutex mutex;
-  std::condition_variable_any bodyEnded;
+  std::condition_variable_any changed;
   std::vector<Entry> entries;
 };
 
@@ -129,7 +139,7 @@ public:
     auto& table = immortal<Table>();
     std::lock_guard guard(table.mutex);
     run_.bodyRuns = false;
-    table.bodyEnded.notify_all();
+    table.changed.notify_all();
   }
 
 private:
@@ -258,7 +268,7 @@ int OvThread::doJoin(void** result) {
     return refuse(StatusNotJoinable,
                   "OvThread::join: Error in join: Thread is detached or another thread is waiting");
   }
-  return Table::join(lock, *run, result);
+  return table.join(lock, *run, result);
 }
 
 int OvThread::detach() {
@@ -356,7 +366,7 @@ void OvThread::joinAllThreads() {
   }
   for (const std::shared_ptr<Run>& run : runs) {
     if (run->claim == Run::Claim::Joinable) {
-      Table::join(lock, *run, nullptr);
+      table.join(lock, *run, nullptr);
     } else if (run->claim == Run::Claim::Joining) {
       table.waitForBody(lock, *run);
     }

@@ -59,7 +59,8 @@ public:
   int cancel();
 
   /// Waits until the body has returned, however it was started, detached threads included. Returns
-  /// at once in the body's own thread.
+  /// at once in the body's own thread, and as soon as the body joins the caller, as a shutdown
+  /// does: neither could end otherwise. Such a body must not use its object after that join.
   void waitUntilEnded();
 
   /// `requestStop`, `waitUntilEnded`, and unlists the thread. For the destructor of a class whose

@@ -162,7 +162,8 @@ public:
   void setDeviceConnection(OvDeviceConnection* connection);
   OvDeviceConnection* getDeviceConnection() const { return deviceConnection_; }
 
-  /// Disconnects, then opens the device and connects, holding the lock throughout. Any thread.
+  /// Disconnects, then opens the device and connects, holding the lock throughout. A stop that
+  /// is under way goes first; one that comes later ends it, also while it waits. Any thread.
   bool blockingConnect();
 
   /// Has the cycle connect, one step a pass. False when it does not run or is connected already.
@@ -657,6 +658,8 @@ private:
   std::atomic<bool> cycleChained_{true};
   std::atomic<bool> noTimeWarningThisCycle_{false};
   std::atomic<bool> disconnectAsked_{false};
+  std::atomic<unsigned int> stopsBegun_{0};
+  std::atomic<unsigned int> stopsEnded_{0};
   bool shutdownAfterRun_ = false;
   OvSyncLoop syncLoop_;
 };

@@ -76,9 +76,20 @@ bool OvRobot::startConnect() {
 }
 
 bool OvRobot::blockingConnect() {
+  const RobotEvents::Visit visit(events_);
+  const unsigned int stops = stopsBegun_;
+  if (canAwaitCycle()) {
+    // A stop needs the lock, and connects that follow one another would never let it in.
+    events_.waitUntil(RobotEvents::Connect, 0,
+                      [&](bool announced) { return announced || stopsEnded_ >= stops; });
+  }
+
   std::lock_guard guard(mutex_);
-  // Set before the disconnect, so that a stop during its second is not lost.
+  // Set before the test and the disconnect, so that a stop during either is not lost.
   blockingConnectRunning_ = true;
+  if (stopsBegun_ != stops) {
+    return false;
+  }
   if (connected_) {
     disconnect();
   }

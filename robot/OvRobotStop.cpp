@@ -14,6 +14,7 @@ constexpr unsigned int kCloseDelayMs = 1000;
 
 void OvRobot::stopCycle(bool doDisconnect) {
   const RobotEvents::Visit visit(events_);
+  ++stopsBegun_;
   // Only once: by the time of the destructor's stop, a program may have destroyed the handler.
   if (OvKeyHandler* const keyHandler = unrestoredKeyHandler_.exchange(nullptr)) {
     keyHandler->restoreTerminal();
@@ -36,6 +37,7 @@ void OvRobot::stopCycle(bool doDisconnect) {
     disconnectAsked_ = false;
     disconnect();
   }
+  ++stopsEnded_;
   wakeAllWaiters();
 }
 

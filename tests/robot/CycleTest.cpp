@@ -14,6 +14,8 @@ namespace {
 using testing::HasSubstr;
 using testing::MatchesRegex;
 
+constexpr std::chrono::seconds kAtOnce{0};
+
 void sleepMs(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
@@ -273,9 +275,32 @@ TEST_F(RobotCycle, EndsABlockingConnectAndWakesItsWaitersWhenStopped) {
   // Repeated, as the waiter may be late.
   ASSERT_TRUE(eventually([&] {
     robot.stopCycle(false);
-    return waiter.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return waiter.wait_for(kAtOnce) == std::future_status::ready;
   }));
   EXPECT_EQ(waiter.get(), OvRobot::WaitConnected);
+}
+
+TEST_F(RobotCycle, IsNotKeptFromStoppingByConnectsThatFollowOneAnother) {
+  robot.setSettlingTime(kNever);
+  std::atomic<bool> isStopped{false};
+  const auto keepConnecting = [&] {
+    while (!isStopped) {
+      robot.blockingConnect();
+    }
+  };
+  // One has the lock and will ask for it again at once; the other is waiting for it.
+  auto first = inThread(keepConnecting);
+  auto second = inThread(keepConnecting);
+  ASSERT_TRUE(eventually([&] { return events() == "settling"; }));
+
+  auto stop = inThread([&] { robot.stopCycle(true); });
+  EXPECT_EQ(stop.wait_for(kPatience), std::future_status::ready);
+  isStopped = true;
+  EXPECT_TRUE(eventually([&] {
+    robot.stopCycle(false);
+    return first.wait_for(kAtOnce) == std::future_status::ready &&
+           second.wait_for(kAtOnce) == std::future_status::ready;
+  }));
 }
 
 TEST_F(RobotCycle, MissesNoEventThatComesJustAsAWaitStarts) {
@@ -422,6 +447,24 @@ TEST_P(RobotProgramEnds, OnASignal) {
 
 INSTANTIATE_TEST_SUITE_P(Running, RobotProgramEnds, testing::Bool(),
                          [](const auto& info) { return info.param ? "InNewThread" : "Here"; });
+
+TEST_F(RobotProgram, EndsOnEscapeWhenAThreadThatTheShutdownJoinsOwnsTheRobot) {
+  Lambda work([&] {
+    OvKeyHandler keys;
+    OvRobot own;
+    own.attachKeyHandler(&keys);
+    own.runInNewThread();
+    terminal.send("\x1B");
+    own.waitForRunExit();
+  });
+  static std::atomic<bool> isShutDown{false};
+  static Lambda noteShutdown([] { isShutDown = true; });
+  Orvo::addUninitCallback(&noteShutdown, kListBack);
+  OvThread owner;
+  owner.create(&work);
+  ASSERT_TRUE(eventually([] { return isShutDown.load(); }));
+  EXPECT_TRUE(isTerminalRestored());
+}
 
 TEST_F(RobotProgram, PollsOnlyTheKeyHandlerThatWasAttachedLast) {
   OvKeyHandler second;
