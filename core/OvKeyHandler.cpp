@@ -4,11 +4,15 @@
 #include <optional>
 
 #include "core/OvLog.h"
+#include "core/OvUtil.h"
 
 namespace {
 
 constexpr int kNoKey = -1;
 constexpr int kEscapeByte = 0x1B;
+
+/// A read that takes longer is waiting for a key.
+constexpr int kLongestReadMs = 1000;
 
 /// The keys that arrive as ESC and two more bytes.
 constexpr struct {
@@ -70,7 +74,7 @@ int keyOfByte(int byte) {
 
 }  // namespace
 
-OvKeyHandler::OvKeyHandler(bool blocking) {
+OvKeyHandler::OvKeyHandler(bool blocking) : blocking_(blocking) {
   takeTerminal(blocking);
 }
 
@@ -80,6 +84,10 @@ OvKeyHandler::~OvKeyHandler() {
 
 void OvKeyHandler::restoreTerminal() {
   restored_ = true;
+  // On the restored terminal, a read that another thread has begun would wait for a whole line.
+  for (int waitedMs = 0; polling_ && waitedMs < kLongestReadMs; ++waitedMs) {
+    OvUtil::sleep(1);
+  }
   giveTerminalBack();
 }
 
@@ -115,8 +123,10 @@ bool OvKeyHandler::unbindFunctor(const OvFunctor* functor) {
 }
 
 void OvKeyHandler::pollKeys() {
-  while (!restored_) {
-    const int key = readKey();
+  while (true) {
+    polling_ = !blocking_;
+    const int key = restored_ ? kNoKey : readKey();
+    polling_ = false;
     if (key == kNoKey) {
       return;
     }

@@ -57,6 +57,8 @@ private:
   void giveTerminalBack();
 
   std::map<int, OvFunctor*> bindings_;
+  const bool blocking_;
   std::atomic<bool> restored_{false};
+  std::atomic<bool> polling_{false};  ///< in a read that is not meant to wait
   NativeTerminalSettings savedSettings_{};
 };

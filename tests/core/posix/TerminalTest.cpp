@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <sys/ioctl.h>
 
+#include <atomic>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -11,6 +13,7 @@
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/Lambdas.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/Wait.h"
 
 using testing::HasSubstr;
 
@@ -175,6 +178,26 @@ TEST_F(Keys, CallsBindingsUntilTheTerminalIsRestored) {
   keys.pollKeys();
   EXPECT_EQ(calls, "nn");
   EXPECT_EQ(terminal.deviceSettings().c_lflag & (ICANON | ECHO), tcflag_t{ICANON | ECHO});
+}
+
+TEST_F(Keys, LeavesNoPollWaitingWhenAnotherThreadRestoresTheTerminal) {
+  for (int round = 0; round < 100; ++round) {
+    OvKeyHandler keys;
+    std::atomic<int> polls{0};
+    std::atomic<bool> isOver{false};
+    auto poller = std::async(std::launch::async, [&] {
+      for (; !isOver; ++polls) {
+        keys.pollKeys();
+      }
+    });
+    EXPECT_TRUE(eventually([&] { return polls > 0; }));
+    keys.restoreTerminal();
+    isOver = true;
+    if (poller.wait_for(kPatience) != std::future_status::ready) {
+      terminal.send("\n");
+      FAIL() << "the poll waits for a line";
+    }
+  }
 }
 
 }  // namespace
