@@ -3,7 +3,16 @@
 #include "client/SelectorRegistry.h"
 #include "core/OvLog.h"
 
-ORVO_FXIMPLEMENT(OvFXMenubar, FXMenuBar, nullptr, 0)
+namespace {
+
+const OvFXMenubar::FXMapEntry kMessageMap[] = {
+    FXMAPFUNC(SEL_LEFTBUTTONPRESS, 0, OvFXMenubar::onLeftButton),
+    FXMAPFUNC(SEL_LEFTBUTTONRELEASE, 0, OvFXMenubar::onLeftButton),
+};
+
+}  // namespace
+
+ORVO_FXIMPLEMENT(OvFXMenubar, FXMenuBar, kMessageMap, ARRAYNUMBER(kMessageMap))
 
 OvFXMenubar::OvFXMenubar(FXComposite* parent)
     : FXMenuBar(parent, LAYOUT_FILL_X), filePane_(makePane("&File")) {
@@ -32,6 +41,21 @@ bool OvFXMenubar::addMenuCommand(const char* paneName, const char* text, OvFunct
     command->recalc();
   }
   return true;
+}
+
+// The bar holds the pointer until a pass has seen it enter the open menu. So it gets a click that
+// comes before that pass, and would take it for one beside the menu.
+long OvFXMenubar::onLeftButton(FXObject* sender, FXSelector selector, void* data) {
+  const auto* event = static_cast<const FXEvent*>(data);
+  const FXPopup* menu = getApp()->getPopupWindow();
+  FXWindow* command =
+      menu != nullptr ? menu->getChildAt(event->root_x - menu->getX(), event->root_y - menu->getY())
+                      : nullptr;
+  if (command == nullptr) {
+    return FXMenuBar::handle(sender, selector, data);
+  }
+  command->setFocus();
+  return command->handle(sender, selector, data);
 }
 
 std::unique_ptr<FXMenuPane> OvFXMenubar::makePane(const char* title) {

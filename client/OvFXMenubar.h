@@ -22,6 +22,8 @@ public:
   /// Adds a command that invokes `callback`, which is borrowed; false when there is no such menu.
   bool addMenuCommand(const char* paneName, const char* text, OvFunctor* callback);
 
+  long onLeftButton(FXObject* sender, FXSelector selector, void* data);
+
 private:
   OvFXMenubar() = default;
 

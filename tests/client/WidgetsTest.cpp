@@ -168,6 +168,18 @@ TEST_F(Widgets, MenuAddedOnTheScreenInvokesItsCommand) {
   click(titles[1]);
   click(titles[1]->getMenu()->getFirst());
   EXPECT_TRUE(runUntil([&] { return chosen; }));
+
+  // A quick hand enters the menu and clicks between two passes.
+  chosen = false;
+  click(titles[1]);
+  std::vector<VirtualDisplay::Area> commands;
+  ASSERT_TRUE(runUntil([&] {
+    commands = display.childrenOf(titles[1]->getMenu()->id());
+    return menubar->grabbed() && !commands.empty();
+  }));
+  display.click(commands[0]);
+  EXPECT_TRUE(runUntil([&] { return chosen; }));
+  EXPECT_FALSE(titles[1]->getMenu()->shown());
 }
 
 TEST_F(Widgets, FrameShowsLateWidgetsAndInvokesTheirCallbacks) {

@@ -30,7 +30,6 @@ constexpr const char* kVideoAndAudio = "windowsFGType 1\n";
 constexpr const char* kHost = "127.0.0.1";
 
 constexpr std::uint32_t kWindowColour = 0xD4D0C8;
-constexpr std::uint32_t kHighlightColour = 0x0A246A;
 
 /// The window's widgets, from the top down.
 enum Widget { kMenuBar, kView, kListen };
@@ -119,10 +118,6 @@ protected:
     display.press(window(), hotKey);
     const Area menu = waitFor("the menu", [&] { return display.findMenu(); });
     const Area command = display.childrenOf(menu.id).at(index);
-    // Until the command lights up, the menu bar holds the pointer and would get the click.
-    display.pointAt(command);
-    ASSERT_TRUE(eventuallySeen(
-        [&] { return display.capture(command.id).shows(0.05, 0.5, kHighlightColour); }));
     display.click(command);
     ASSERT_TRUE(eventuallySeen([&] { return !display.findMenu(); }));
   }
