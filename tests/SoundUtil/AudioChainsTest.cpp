@@ -202,7 +202,7 @@ TEST(AudioQueue, CountsSmallPacketsAtTheirRealCostAndHasRoomAgainOnceTheyLeave) 
   const auto packet = receivedPacket(Bytes(33, 1));
   AudioQueue queue;
   const auto fill = [&] {
-    for (int count = 0; count < 100'000; ++count) {
+    for (int count = 0; count < 200'000; ++count) {
       queue.push(*packet);
     }
   };
