@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/Format.h"
+
 namespace {
 
 /// Three seconds of sound, one frame to a buffer.
@@ -13,7 +15,7 @@ AudioChain::AudioChain(SoundDriver::Direction direction, int deviceNumber, const
                        const char* openFailureLine)
     : direction_(direction),
       deviceNumber_(deviceNumber),
-      deviceName_(deviceName != nullptr ? deviceName : ""),
+      deviceName_(orEmpty(deviceName)),
       openFailureLine_(openFailureLine),
       coder_(direction) {}
 

@@ -27,3 +27,8 @@ std::string formatMessage(const char* format, va_list arguments) ORVO_PRINTF(1, 
 
 /// Copies as much of `text` as fits and terminates it. A null or empty buffer is left alone.
 void copyText(char* buffer, std::size_t bufferSize, std::string_view text);
+
+/// The empty text in place of null.
+inline const char* orEmpty(const char* text) {
+  return text != nullptr ? text : "";
+}

@@ -6,14 +6,6 @@
 #include "core/OvLog.h"
 #include "core/OvUtil.h"
 
-namespace {
-
-const char* orEmpty(const char* text) {
-  return text != nullptr ? text : "";
-}
-
-}  // namespace
-
 OvArgBase::OvArgBase(Kind kind, const char* name, const char* description)
     : kind_(kind), name_(orEmpty(name)), description_(orEmpty(description)) {}
 

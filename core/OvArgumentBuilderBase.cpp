@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "core/Format.h"
 #include "core/OvLog.h"
 #include "core/OvUtil.h"
 #include "core/Words.h"
@@ -93,7 +94,7 @@ void OvArgumentBuilderBase::insertWords(const char* text, unsigned int position)
 
 std::vector<std::string> OvArgumentBuilderBase::wordsThatFit(const char* text) const {
   std::vector<std::string> words =
-      splitIntoWords(std::string_view(text != nullptr ? text : "").substr(0, kLongestText));
+      splitIntoWords(std::string_view(orEmpty(text)).substr(0, kLongestText));
   if (words.empty()) {
     OvLog::log(OvLog::Verbose, "All white space add for argument builder.");
   }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Format.h"
+
 /// What both builds of `OvArgumentBuilder` have in common: text split into words, each of them one
 /// argument. The text of an argument stays valid as long as the builder, even after its removal.
 /// Not thread-safe.
@@ -34,7 +36,7 @@ public:
 
   /// Free for the caller's use; the file parser puts the line's keyword here.
   const char* getExtraText() const { return extraText_.c_str(); }
-  void setExtraText(const char* text) { extraText_ = text != nullptr ? text : ""; }
+  void setExtraText(const char* text) { extraText_ = orEmpty(text); }
 
   void log() const;
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/Format.h"
+
 OvBasePacket::OvBasePacket(std::uint16_t bufferSize, std::uint16_t headerLength, char* buffer,
                            std::uint16_t footerLength)
     : ownBuffer_(buffer == nullptr && bufferSize > 0 ? std::make_unique<char[]>(bufferSize)
@@ -61,7 +63,7 @@ void OvBasePacket::writeLittleEndian(std::uint32_t value, int size) {
 }
 
 void OvBasePacket::writeString(const char* text) {
-  text = text != nullptr ? text : "";
+  text = orEmpty(text);
   const std::size_t size = std::strlen(text) + 1;
   if (char* const bytes = append(static_cast<long long>(size))) {
     std::memcpy(bytes, text, size);
@@ -70,7 +72,7 @@ void OvBasePacket::writeString(const char* text) {
 
 void OvBasePacket::writeStringPadded(const char* text, int width) {
   if (char* const field = append(width)) {
-    std::strncpy(field, text != nullptr ? text : "", width);
+    std::strncpy(field, orEmpty(text), width);
   }
 }
 

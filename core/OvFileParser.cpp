@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "core/Format.h"
 #include "core/OvLog.h"
 #include "core/OvUtil.h"
 #include "core/Words.h"
@@ -17,13 +18,6 @@ std::string withoutCommentAndLineEnd(const char* line) {
   std::string text(line, std::strcspn(line, ";#\n"));
   text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
   return text;
-}
-
-std::string inLowerCase(const std::string& keyword) {
-  // One spare byte, as the builds differ on whether the length includes the terminator.
-  std::array<char, kLongestKeyword + 2> buffer{};
-  OvUtil::lowerCaseCopy(buffer.data(), keyword.c_str(), buffer.size() - 1);
-  return buffer.data();
 }
 
 }  // namespace
@@ -81,7 +75,7 @@ LineHandler* OvFileParser::getHandler(const char* keyword) const {
 }
 
 void OvFileParser::setBaseDirectory(const char* directory) {
-  baseDirectory_ = directory != nullptr ? directory : "";
+  baseDirectory_ = orEmpty(directory);
 }
 
 bool OvFileParser::parseLine(const char* line) {

@@ -1,6 +1,7 @@
 #include "core/Words.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 
@@ -35,6 +36,12 @@ std::vector<std::string> splitIntoWords(std::string_view text) {
     words.push_back(word);
   }
   return words;
+}
+
+std::string inLowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char letter) { return std::tolower(letter); });
+  return text;
 }
 
 int leadingInteger(const char* text) {

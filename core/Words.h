@@ -12,6 +12,8 @@ inline constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
 /// Splits at white space. A backslash before a blank keeps the blank inside its word.
 std::vector<std::string> splitIntoWords(std::string_view text);
 
+std::string inLowerCase(std::string text);
+
 /// The integer that `text` starts with, 0 when there is none. One beyond 32 bits stops at the
 /// limit instead of wrapping.
 int leadingInteger(const char* text);

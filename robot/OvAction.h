@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/Format.h"
 #include "robot/OvActionDesired.h"
 
 class OvRobot;
@@ -10,7 +11,7 @@ class OvRobot;
 /// it, and calls it in the cycle's thread with the robot locked. It starts out active.
 class OvAction {
 public:
-  explicit OvAction(const char* name = "") : name_(name != nullptr ? name : "") {}
+  explicit OvAction(const char* name = "") : name_(orEmpty(name)) {}
   virtual ~OvAction() = default;
 
   /// The action's wish for this cycle, or null. `currentDesired` is a copy of what the higher

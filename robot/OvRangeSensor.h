@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/Format.h"
 #include "core/OvMutex.h"
 #include "core/OvPose.h"
 #include "robot/OvTransform.h"
@@ -15,7 +16,7 @@ class OvRobot;
 /// that any of its devices gives, so for an empty region a device should give its greatest range.
 class OvRangeSensor {
 public:
-  explicit OvRangeSensor(const char* name = "") : name_(name != nullptr ? name : "") {}
+  explicit OvRangeSensor(const char* name = "") : name_(orEmpty(name)) {}
   virtual ~OvRangeSensor() = default;
 
   virtual const char* getName() const { return name_.c_str(); }

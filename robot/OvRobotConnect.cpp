@@ -1,13 +1,13 @@
 // The handshake, and the ends of a connection that the robot finds itself.
 
 #include <algorithm>
-#include <cctype>
 #include <iterator>
 #include <string_view>
 
 #include "core/OvLog.h"
 #include "core/OvSerialConnection.h"
 #include "core/OvUtil.h"
+#include "core/Words.h"
 #include "robot/OvLogFileConnection.h"
 #include "robot/OvRobot.h"
 #include "robot/OvRobotParams.h"
@@ -42,12 +42,6 @@ constexpr int kBaudConfirmMs = 900;
 /// A limit this small in the parameters means "as the controller has it".
 bool isOverride(int limit) {
   return limit < -1 || limit > 1;
-}
-
-std::string inLowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char letter) { return std::tolower(letter); });
-  return text;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "core/Format.h"
+
 namespace {
 
 // The byte before an argument, which says what it is.
@@ -42,7 +44,7 @@ bool OvRobotPacketSender::sendCommandTwoBytes(std::uint8_t command, std::uint8_t
 }
 
 bool OvRobotPacketSender::sendCommandString(std::uint8_t command, const char* text) {
-  const std::string_view characters = text != nullptr ? text : "";
+  const std::string_view characters = orEmpty(text);
   if (characters.size() > kLongestText) {
     return false;
   }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "core/Format.h"
 #include "core/OvLog.h"
 #include "core/OvUtil.h"
 #include "net/Datagrams.h"
@@ -24,10 +25,6 @@ std::optional<std::uint32_t> drawKey() {
     return std::nullopt;
   }
   return key;
-}
-
-const char* orEmpty(const char* text) {
-  return text != nullptr ? text : "";
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "core/Format.h"
+
 OvConfigArg::OvConfigArg(const char* name, char* storage, const char* description,
                          std::size_t maxLength)
     : OvArgBase(name, storage, description, maxLength) {
   if (maxLength == 0) {
-    ownText_ = storage != nullptr ? storage : "";
+    ownText_ = orEmpty(storage);
   }
 }
 
