@@ -151,6 +151,10 @@ int OvBasePacket::getStoredLength() const {
   return std::min<int>(length_, room());
 }
 
+std::uint8_t OvBasePacket::byteAt(int index) const {
+  return index >= 0 && index < room() ? static_cast<std::uint8_t>(buffer_[index]) : 0;
+}
+
 bool OvBasePacket::setLength(std::uint16_t length) {
   if (ownBuffer_ && length > capacity_) {
     return false;

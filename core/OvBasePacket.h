@@ -113,17 +113,15 @@ protected:
   /// The length, as far as it lies inside the buffer.
   int getStoredLength() const;
 
-  /// The byte at `index`; 0 outside the buffer. Inline, as a checksum calls it for every byte.
-  std::uint8_t byteAt(int index) const {
-    return index >= 0 && index < room() ? static_cast<std::uint8_t>(buffer_[index]) : 0;
-  }
+  /// The bytes that the buffer really has: none while there is no buffer.
+  int room() const { return buffer_ != nullptr ? capacity_ : 0; }
+
+  /// The byte at `index`; 0 outside the buffer.
+  std::uint8_t byteAt(int index) const;
 
   void setFooterLength(std::uint16_t length) { footerLength_ = length; }
 
 private:
-  /// The bytes that the buffer really has: none while there is no buffer.
-  int room() const { return buffer_ != nullptr ? capacity_ : 0; }
-
   /// Lengthens the packet by `count` bytes and returns them, or notes an overflow and gives null.
   char* append(long long count);
   void writeLittleEndian(std::uint32_t value, int size);

@@ -1,5 +1,7 @@
 #include "net/OvNetPacket.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLengthOffset = 2;
@@ -64,10 +66,13 @@ int OvNetPacket::getLengthField() const {
 
 // It leaves out the first three bytes, and the last one of an odd length. Peers expect just that.
 std::uint16_t OvNetPacket::checksumOfFirst(int length) const {
+  // Checking the bounds for each byte would cost a tenth of the time of compressing a frame.
+  const auto* const bytes = reinterpret_cast<const std::uint8_t*>(getBuffer());
+  const int end = std::min(length, room());
   std::uint16_t sum = 0;
   int index = kFirstCoveredOffset;
-  for (; index + 2 < length; index += 2) {
-    sum += byteAt(index) << 8 | byteAt(index + 1);
+  for (; index + 2 < end; index += 2) {
+    sum += bytes[index] << 8 | bytes[index + 1];
   }
-  return index < length ? sum ^ byteAt(index) : sum;
+  return index < end ? sum ^ byteAt(index) : sum;
 }
