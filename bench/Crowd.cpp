@@ -1,6 +1,5 @@
 // Many clients, each of which asks for a frame as soon as it has one.
 
-#include <future>
 #include <numeric>
 #include <thread>
 
@@ -19,28 +18,32 @@ constexpr int kReferences = 1000;
 constexpr double kLeastRatePercent = 60;
 constexpr double kLeastSharePercent = 90;
 
-int countFrames(Viewer& viewer, Clock::time_point start) {
-  int frames = 0;
-  for (Clock::time_point now = Clock::now(); now < start + kDuration; now = Clock::now()) {
-    viewer.fetchFrame();
-    frames += now >= start ? 1 : 0;
+/// The clients look for their replies, as OvClientBase does. Were they blocked, the server's
+/// sending would pay for waking them, which it never does for clients on other computers.
+constexpr std::chrono::microseconds kLookInterval{500};
+
+/// The frames that each client gets in that time.
+std::vector<int> countFrames(std::vector<Viewer>& viewers, Clock::duration duration) {
+  std::vector<int> frames(viewers.size());
+  for (const Clock::time_point end = Clock::now() + duration; Clock::now() < end;) {
+    for (std::size_t index = 0; index < viewers.size(); ++index) {
+      if (viewers[index].udp.receive(std::chrono::milliseconds(0))) {
+        viewers[index].askForFrame();
+        ++frames[index];
+      }
+    }
+    std::this_thread::sleep_for(kLookInterval);
   }
   return frames;
 }
 
-/// The frames that each client got.
 std::vector<int> runCrowd() {
   std::vector<Viewer> viewers(kClients);
-  const Clock::time_point start = Clock::now() + kWarmUp;
-  std::vector<std::future<int>> running;
   for (Viewer& viewer : viewers) {
-    running.push_back(std::async(std::launch::async, countFrames, std::ref(viewer), start));
+    viewer.askForFrame();
   }
-  std::vector<int> frames;
-  for (std::future<int>& count : running) {
-    frames.push_back(count.get());
-  }
-  return frames;
+  countFrames(viewers, kWarmUp);
+  return countFrames(viewers, kDuration);
 }
 
 }  // namespace

@@ -11,31 +11,31 @@
 
 namespace {
 
-constexpr std::chrono::seconds kDuration{4};
+constexpr std::chrono::seconds kDuration{3};
 constexpr double kMostPercent = 5;
 constexpr double kMostMb = 30;
+
+/// How much of one core `process` takes, while this thread runs an empty loop with such pauses.
+double percentOfCore(pid_t process, Clock::duration pause) {
+  const Usage before = Usage::of(process);
+  const Clock::time_point start = Clock::now();
+  while (Clock::now() < start + kDuration) {
+    std::this_thread::sleep_for(pause);
+  }
+  return 100 * toMs(Usage::of(process).processorTime - before.processorTime) /
+         toMs(Clock::now() - start);
+}
 
 }  // namespace
 
 void measureIdleServer(Table& table, pid_t server) {
-  const Usage before = Usage::of(server);
-  const Usage ownBefore = Usage::of(getpid());
-  const Clock::time_point start = Clock::now();
-  // The server's loop wakes every millisecond, and the price of that alone depends on the machine.
-  while (Clock::now() < start + kDuration) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  const Usage ownAfter = Usage::of(getpid());
-  const Usage after = Usage::of(server);
-
-  const double elapsedMs = toMs(Clock::now() - start);
-  const auto percentBetween = [elapsedMs](const Usage& first, const Usage& last) {
-    return 100 * toMs(last.processorTime - first.processorTime) / elapsedMs;
-  };
-  const double percent = percentBetween(before, after);
+  const double percent = percentOfCore(server, kDuration);
+  const double mb = Usage::of(server).residentMb;
+  // The server wakes every millisecond, and the price of that alone depends on the machine.
+  const double loopPercent = percentOfCore(getpid(), std::chrono::milliseconds(1));
   table.add({"idle server, video and audio on",
-             formatText("%.1f %% of a core, %.1f MB", percent, after.residentMb),
-             formatText("an empty 1 ms loop %.1f %%", percentBetween(ownBefore, ownAfter)),
+             formatText("%.1f %% of a core, %.1f MB", percent, mb),
+             formatText("an empty 1 ms loop %.1f %%", loopPercent),
              formatText("<= %g %%, <= %g MB", kMostPercent, kMostMb),
-             percent <= kMostPercent && after.residentMb <= kMostMb});
+             percent <= kMostPercent && mb <= kMostMb});
 }

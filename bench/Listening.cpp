@@ -22,6 +22,21 @@ constexpr double kMostDelayMs = 200;
 /// How far two readings of one delay lie apart. A real delay grows by blocks of 20 ms.
 constexpr double kNoiseMs = 5;
 
+/// By points along the diagonal.
+bool isPhotograph(const VirtualDisplay::Screenshot& view) {
+  constexpr int kPoints = 10;
+  const RgbPicture& picture = photograph();
+  for (int point = 0; point < kPoints; ++point) {
+    const auto [red, green, blue] =
+        picture.at(picture.width * point / kPoints, picture.height * point / kPoints);
+    const double place = static_cast<double>(point) / kPoints;
+    if (!view.shows(place, place, red << 16 | green << 8 | blue)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 /// The operator's computer, with kestrane connected to the robot.
 class Workstation {
 public:
@@ -35,9 +50,7 @@ public:
 
   bool showsPhotograph() const {
     const std::vector<VirtualDisplay::Area> found = widgets();
-    const auto [red, green, blue] = photograph().at(0, 0);
-    return found.size() > kView &&
-           display_.capture(found[kView].id).shows(0, 0, red << 16 | green << 8 | blue);
+    return found.size() > kListen && isPhotograph(display_.capture(found[kView].id));
   }
 
 private:

@@ -21,7 +21,9 @@ constexpr std::chrono::milliseconds kSettlingTime{200};
 
 enum Leaving { kWithGoodbye, kWithoutGoodbye, kWithRequestStanding, kByReset, kWaysOfLeaving };
 
-void playRound(Leaving leaving) {
+/// Returns the client's UDP socket. Frames go there until the server has noticed the drop, and
+/// would meet the next client to get that port.
+RawUdp playRound(Leaving leaving) {
   Viewer viewer;
   viewer.fetchFrame();
   switch (leaving) {
@@ -39,21 +41,25 @@ void playRound(Leaving leaving) {
     default:
       break;
   }
+  return std::move(viewer.udp);
+}
+
+void playRounds(int rounds) {
+  RawUdp leftBehind;
+  for (int round = 0; round < rounds; ++round) {
+    leftBehind = playRound(static_cast<Leaving>(round % kWaysOfLeaving));
+  }
+  std::this_thread::sleep_for(kSettlingTime);
 }
 
 Usage usageAfter(int rounds, pid_t server) {
   std::vector<std::future<void>> running(kRoundsAtOnce);
   for (std::future<void>& lane : running) {
-    lane = std::async(std::launch::async, [rounds] {
-      for (int round = 0; round < rounds / kRoundsAtOnce; ++round) {
-        playRound(static_cast<Leaving>(round % kWaysOfLeaving));
-      }
-    });
+    lane = std::async(std::launch::async, playRounds, rounds / kRoundsAtOnce);
   }
   for (std::future<void>& lane : running) {
     lane.get();
   }
-  std::this_thread::sleep_for(kSettlingTime);
   return Usage::of(server);
 }
 
