@@ -17,7 +17,12 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/wine/complete
 add_custom_target(wine_prefix DEPENDS ${PROJECT_BINARY_DIR}/wine/complete)
 
 # Tests that require the fixture `wine` share one boot, and nothing of it outlasts them.
-add_test(NAME ${ORVO_TEST_PREFIX}wine/start COMMAND ${wine} --start)
-add_test(NAME ${ORVO_TEST_PREFIX}wine/stop COMMAND ${wine} --stop)
-set_tests_properties(${ORVO_TEST_PREFIX}wine/start PROPERTIES FIXTURES_SETUP wine)
-set_tests_properties(${ORVO_TEST_PREFIX}wine/stop PROPERTIES FIXTURES_CLEANUP wine)
+# A test of zulserver.exe may have to restart Wine, so those have a boot of their own, afterwards.
+foreach(fixture wine wine_e2e)
+  add_test(NAME ${ORVO_TEST_PREFIX}${fixture}/start COMMAND ${wine} --start)
+  add_test(NAME ${ORVO_TEST_PREFIX}${fixture}/stop COMMAND ${wine} --stop)
+  set_tests_properties(${ORVO_TEST_PREFIX}${fixture}/start PROPERTIES FIXTURES_SETUP ${fixture})
+  set_tests_properties(${ORVO_TEST_PREFIX}${fixture}/stop PROPERTIES FIXTURES_CLEANUP ${fixture})
+endforeach()
+set_tests_properties(${ORVO_TEST_PREFIX}wine_e2e/start PROPERTIES
+  DEPENDS ${ORVO_TEST_PREFIX}wine/stop)

@@ -97,8 +97,7 @@ TEST(StartUp, ASecondServerIsRefusedButARestartAfterAKillWorks) {
   EXPECT_THAT(withPlainLineEnds(second.process().output()),
               EndsWith("Could not open server port\n"));
 
-  first.process().sendSignal(SIGKILL);
-  ASSERT_TRUE(first.process().waitForExit());
+  first.kill();
   ServerProcess restarted(kNothingToServe);
   ASSERT_TRUE(restarted.waitUntilServing());
   EXPECT_THAT(restarted.process().output(), HasSubstr("on tcp port 7070 and udp port 7070."));

@@ -62,6 +62,16 @@ bool isPortFree() {
   }
 }
 
+/// Wine closes a dead program's sockets a moment later. Now and then it keeps one of a killed
+/// program for good, and then only its own end frees the port.
+void makeWineReleasePort() {
+  constexpr std::chrono::seconds kMoment{3};
+  if (!eventually(isPortFree, kMoment)) {
+    ChildProcess restart({WINE_SCRIPT, "--start"});
+    EXPECT_EQ(restart.waitForExit(), 0);
+  }
+}
+
 }  // namespace
 
 ServerProcess::ServerProcess(const std::optional<std::string>& configuration,
@@ -69,10 +79,14 @@ ServerProcess::ServerProcess(const std::optional<std::string>& configuration,
     : process_(start(directory_, configuration, environment, boards)) {}
 
 ServerProcess::~ServerProcess() {
+  kill();
+}
+
+void ServerProcess::kill() {
   process_.sendSignal(SIGKILL);
-  process_.waitForExit();
-  // Wine closes a dead program's sockets a moment later, and the next test may start at once.
-  if (process_.output().find(kStarted) != std::string::npos) {
+  EXPECT_TRUE(process_.waitForExit());
+  if (runsUnderWine() && process_.output().find(kStarted) != std::string::npos) {
+    makeWineReleasePort();
     EXPECT_TRUE(eventually(isPortFree)) << "the server's port is still taken";
   }
 }

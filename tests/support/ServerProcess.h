@@ -38,6 +38,9 @@ public:
   /// False when it ends first.
   [[nodiscard]] bool waitUntilServing();
 
+  /// Kills it and waits until the next server can have the port.
+  void kill();
+
   ChildProcess& process() { return process_; }
 
   /// Its working directory.
