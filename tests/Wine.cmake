@@ -16,13 +16,15 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/wine/complete
   COMMENT "Making the Wine prefix")
 add_custom_target(wine_prefix DEPENDS ${PROJECT_BINARY_DIR}/wine/complete)
 
-# Tests that require the fixture `wine` share one boot, and nothing of it outlasts them.
-# A test of zulserver.exe may have to restart Wine, so those have a boot of their own, afterwards.
-foreach(fixture wine wine_e2e)
-  add_test(NAME ${ORVO_TEST_PREFIX}${fixture}/start COMMAND ${wine} --start)
-  add_test(NAME ${ORVO_TEST_PREFIX}${fixture}/stop COMMAND ${wine} --stop)
-  set_tests_properties(${ORVO_TEST_PREFIX}${fixture}/start PROPERTIES FIXTURES_SETUP ${fixture})
-  set_tests_properties(${ORVO_TEST_PREFIX}${fixture}/stop PROPERTIES FIXTURES_CLEANUP ${fixture})
+# Tests that require the fixture `${ORVO_WINE_FIXTURE}` share one boot, and nothing of it outlasts
+# them. A test of zulserver.exe may have to restart Wine, so those have a boot of their own
+# (`${ORVO_WINE_FIXTURE}_e2e`), afterwards. Each Windows build has its own prefix and fixtures.
+set(ORVO_WINE_FIXTURE ${ORVO_TEST_PREFIX}wine)
+foreach(fixture ${ORVO_WINE_FIXTURE} ${ORVO_WINE_FIXTURE}_e2e)
+  add_test(NAME ${fixture}/start COMMAND ${wine} --start)
+  add_test(NAME ${fixture}/stop COMMAND ${wine} --stop)
+  set_tests_properties(${fixture}/start PROPERTIES FIXTURES_SETUP ${fixture})
+  set_tests_properties(${fixture}/stop PROPERTIES FIXTURES_CLEANUP ${fixture})
 endforeach()
-set_tests_properties(${ORVO_TEST_PREFIX}wine_e2e/start PROPERTIES
-  DEPENDS ${ORVO_TEST_PREFIX}wine/stop)
+set_tests_properties(${ORVO_WINE_FIXTURE}_e2e/start PROPERTIES
+  DEPENDS ${ORVO_WINE_FIXTURE}/stop)

@@ -26,10 +26,17 @@ struct Build {
   std::string boardsDirectory;
 };
 
+/// The folder of the Windows build under test, whose Wine prefix the server runs in.
+std::string windowsBuild() {
+  return std::filesystem::absolute(std::getenv(kWindowsBuildVariable));
+}
+
 Build buildUnderTest() {
   if (ServerProcess::runsUnderWine()) {
-    const std::string directory = std::filesystem::absolute(std::getenv(kWindowsBuildVariable));
-    return {{WINE_SCRIPT, directory + "/bin/zulserver.exe"}, "WINEPATH", directory + "/boards"};
+    const std::string directory = windowsBuild();
+    return {{WINE_SCRIPT, "--build", directory, directory + "/bin/zulserver.exe"},
+            "WINEPATH",
+            directory + "/boards"};
   }
   return {{BUILD_DIRECTORY "/bin/zulserver"}, "LD_LIBRARY_PATH", BUILD_DIRECTORY "/boards"};
 }
@@ -67,7 +74,7 @@ bool isPortFree() {
 void makeWineReleasePort() {
   constexpr std::chrono::seconds kMoment{3};
   if (!eventually(isPortFree, kMoment)) {
-    ChildProcess restart({WINE_SCRIPT, "--start"});
+    ChildProcess restart({WINE_SCRIPT, "--build", windowsBuild(), "--start"});
     EXPECT_EQ(restart.waitForExit(), 0);
   }
 }

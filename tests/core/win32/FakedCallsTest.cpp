@@ -23,28 +23,36 @@ struct {
 
 }  // namespace
 
-// Windows programs call through a pointer named __imp_<call>.
-#define FAKE(Result, call, parameters)        \
-  extern "C" {                                \
-  Result WINAPI __wrap_##call parameters;     \
-  auto* __wrap___imp_##call = &__wrap_##call; \
-  }                                           \
+// Windows programs call through a pointer named __imp_<call>, which the linker is told to take
+// from here. 32-bit Windows decorates C names with an underscore, and those of its own calls also
+// with the bytes of their arguments.
+#if defined(_WIN32) && !defined(_WIN64)
+#define WRAPPED_IMPORT(call, argumentBytes) "___wrap__imp__" #call "@" #argumentBytes
+#else
+#define WRAPPED_IMPORT(call, argumentBytes) "__wrap___imp_" #call
+#endif
+
+#define FAKE(Result, call, argumentBytes, parameters)                                     \
+  extern "C" {                                                                            \
+  Result WINAPI __wrap_##call parameters;                                                 \
+  auto* importOf_##call __asm__(WRAPPED_IMPORT(call, argumentBytes)) = &__wrap_##call; \
+  }                                                                                       \
   Result WINAPI __wrap_##call parameters
 
-FAKE(DWORD, timeGetTime, ()) {
+FAKE(DWORD, timeGetTime, 0, ()) {
   return uptime;
 }
 
-FAKE(BOOL, PulseEvent, (HANDLE event)) {
+FAKE(BOOL, PulseEvent, 4, (HANDLE event)) {
   return pulsesArrive && SetEvent(event);
 }
 
-FAKE(BOOL, GetCommState, (HANDLE, DCB* settings)) {
+FAKE(BOOL, GetCommState, 8, (HANDLE, DCB* settings)) {
   *settings = port.settings;
   return port.readable;
 }
 
-FAKE(BOOL, SetCommState, (HANDLE, DCB* settings)) {
+FAKE(BOOL, SetCommState, 8, (HANDLE, DCB* settings)) {
   port.settings = *settings;
   return port.writable;
 }
