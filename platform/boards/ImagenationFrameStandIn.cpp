@@ -21,10 +21,8 @@ void BOARD_CALL readRow(BoardSlot handle, void* destination, int row) {
 }  // namespace
 
 BOARD_EXPORT std::int16_t BOARD_CALL OpenLibrary(void* table, std::int16_t tableSize) {
-  ImagenationFrameTable entries{};
-  entries.freeFrame = freeFrame;
-  entries.readRow = readRow;
-  return fillTable(table, tableSize, entries);
+  return fillTable(table, tableSize, vendor::kFrameTable,
+                   {{vendor::kFreeFrame, freeFrame}, {vendor::kReadRow, readRow}});
 }
 
 BOARD_EXPORT void BOARD_CALL CloseLibrary(void* table) {

@@ -113,26 +113,26 @@ void BOARD_CALL grab(BoardSlot handle, BoardSlot frameHandle, int flags) {
 }  // namespace
 
 BOARD_EXPORT std::int16_t BOARD_CALL OpenLibrary(void* table, std::int16_t tableSize) {
-  ImagenationGrabberTable entries{};
-  entries.allocateGrabber = allocateGrabber;
-  entries.freeGrabber = freeGrabber;
-  entries.grab = grab;
-  entries.allocateFrame = allocateFrame;
-  entries.getVideoType = getVideoType;
-  entries.setResolutionWidth = setExtent<&Grabber::resolutionWidth>;
-  entries.setResolutionHeight = setExtent<&Grabber::resolutionHeight>;
-  entries.setWindowWidth = setExtent<&Grabber::windowWidth>;
-  entries.setWindowHeight = setExtent<&Grabber::windowHeight>;
-  entries.setWindowLeft = setExtent<&Grabber::windowLeft>;
-  entries.setWindowTop = setExtent<&Grabber::windowTop>;
-  entries.selectInput = selectInput;
-  entries.setContrast = setLevel<&Grabber::contrast>;
-  entries.setBrightness = setLevel<&Grabber::brightness>;
-  entries.setSaturation = setLevel<&Grabber::saturation>;
-  entries.getContrast = getLevel<&Grabber::contrast>;
-  entries.getBrightness = getLevel<&Grabber::brightness>;
-  entries.getSaturation = getLevel<&Grabber::saturation>;
-  return fillTable(table, tableSize, entries);
+  using namespace vendor;
+  return fillTable(table, tableSize, kGrabberTable,
+                   {{kAllocateGrabber, allocateGrabber},
+                    {kFreeGrabber, freeGrabber},
+                    {kGrab, grab},
+                    {kAllocateFrame, allocateFrame},
+                    {kGetVideoType, getVideoType},
+                    {kSetResolutionWidth, setExtent<&Grabber::resolutionWidth>},
+                    {kSetResolutionHeight, setExtent<&Grabber::resolutionHeight>},
+                    {kSetWindowWidth, setExtent<&Grabber::windowWidth>},
+                    {kSetWindowHeight, setExtent<&Grabber::windowHeight>},
+                    {kSetWindowLeft, setExtent<&Grabber::windowLeft>},
+                    {kSetWindowTop, setExtent<&Grabber::windowTop>},
+                    {kSelectInput, selectInput},
+                    {kSetContrast, setLevel<&Grabber::contrast>},
+                    {kSetBrightness, setLevel<&Grabber::brightness>},
+                    {kSetSaturation, setLevel<&Grabber::saturation>},
+                    {kGetContrast, getLevel<&Grabber::contrast>},
+                    {kGetBrightness, getLevel<&Grabber::brightness>},
+                    {kGetSaturation, getLevel<&Grabber::saturation>}});
 }
 
 BOARD_EXPORT void BOARD_CALL CloseLibrary(void* table) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstring>
+#include <initializer_list>
 #include <utility>
 
 #include "platform/boards/ImagenationApi.h"
 #include "platform/boards/StandIn.h"
 #include "platform/boards/StandInCamera.h"
+#include "platform/boards/VendorLayout.h"
 
 // What the stand-ins for the PXC200's grabber library and frame library share.
 
@@ -29,13 +32,29 @@ struct StandInFrame {
   const Picture* grabbed = nullptr;  ///< null until a grab has succeeded
 };
 
-/// The body of "OpenLibrary".
-template <typename Table>
-std::int16_t fillTable(void* table, std::int16_t tableSize, const Table& entries) {
-  if (!require(table != nullptr && tableSize == sizeof(Table),
+/// An entry point and the offset of its slot in the library's table.
+struct TableEntry {
+  template <typename Function>
+  TableEntry(std::size_t entryOffset, Function* entryFunction)
+      : offset(vendor::inSlots(entryOffset)),
+        function(reinterpret_cast<void (*)()>(entryFunction)) {}
+
+  std::size_t offset;
+  void (*function)();
+};
+
+/// The body of "OpenLibrary": `tableSize` and the slots are the library's, whatever the caller
+/// thinks they are.
+inline std::int16_t fillTable(void* table, std::int16_t tableSize, std::size_t librarysTableSize,
+                              std::initializer_list<TableEntry> entries) {
+  const std::size_t bytes = vendor::inSlots(librarysTableSize);
+  if (!require(table != nullptr && tableSize >= 0 && static_cast<std::size_t>(tableSize) == bytes,
                "OpenLibrary takes the library's own table and its size")) {
     return 0;
   }
-  *static_cast<Table*>(table) = entries;
+  std::memset(table, 0, bytes);
+  for (const TableEntry& entry : entries) {
+    vendor::store(table, entry.offset, entry.function);
+  }
   return 1;
 }

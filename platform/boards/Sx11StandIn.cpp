@@ -1,13 +1,18 @@
 // The stand-in for sx11.dll: one board with one buffer.
 
+#include <array>
+#include <cstring>
 #include <optional>
 #include <vector>
 
 #include "platform/boards/StandIn.h"
 #include "platform/boards/StandInCamera.h"
-#include "platform/boards/Sx11Api.h"
+#include "platform/boards/VendorLayout.h"
 
 namespace {
+
+using namespace vendor;
+using Mode = std::array<std::uint32_t, kModeWords>;
 
 constexpr int kDone = 0;
 constexpr int kRefused = 1;
@@ -15,7 +20,7 @@ constexpr int kRefused = 1;
 // All different, so that passing one for another shows.
 constexpr BoardSlot kBoard = 0x51;
 constexpr BoardSlot kBoardHandle = 0x52;
-constexpr BoardSlot kBufferIdentifier = 0x53;
+constexpr BoardSlot kBuffer = 0x53;
 
 constexpr int kBytesPerPixel = 3;
 constexpr std::uint16_t kBitsPerPixel = 24;
@@ -34,15 +39,15 @@ struct WordRule {
 constexpr WordRule kWordRules[] = {
     {1, 1, 1, 1},
     {2, 2, 0, 0},
-    {Sx11Input, Sx11Input, 0, 4},
+    {kModeInput, kModeInput, 0, 4},
     {4, 4, 0, 0},
-    {Sx11Width, Sx11SecondWidth, 1, kWidest},
+    {kModeWidth, kModeSecondWidth, 1, kWidest},
     {7, 7, 124, 124},
     {8, 8, 0x3F800000, 0x3F800000},
-    {Sx11Height, Sx11Height, 1, kTallest},
+    {kModeHeight, kModeHeight, 1, kTallest},
     {10, 10, 22, 22},
     {11, 11, 1, 1},
-    {Sx11Brightness, Sx11Hue, 0, 255},
+    {kModeFirstLevel, kModeLastLevel, 0, 255},
     {17, 18, 1, 1},
     {19, 26, 0, 0},
     {27, 27, 1, 1},
@@ -56,7 +61,7 @@ constexpr WordRule kWordRules[] = {
     {38, 43, 0, 0},
 };
 
-bool isValid(const Sx11Mode* mode) {
+bool isValid(const Mode* mode) {
   if (mode == nullptr) {
     return false;
   }
@@ -67,9 +72,9 @@ bool isValid(const Sx11Mode* mode) {
       }
     }
   }
-  const std::uint32_t width = (*mode)[Sx11Width];
+  const std::uint32_t width = (*mode)[kModeWidth];
   const std::uint32_t sizeSteps = (width + kWidthPerSizeStep - 1) / kWidthPerSizeStep;
-  return (*mode)[Sx11SecondWidth] == width && (*mode)[Sx11SizeCode] == 2 * sizeSteps;
+  return (*mode)[kModeSecondWidth] == width && (*mode)[kModeSizeCode] == 2 * sizeSteps;
 }
 
 /// The calls that set the board up, in the order in which they must come.
@@ -80,11 +85,17 @@ struct Board {
   int width = 0;
   int height = 0;
   std::optional<StandInCamera> camera;
-  Sx11ImageInfo imageInfo{};
+  alignas(std::uint32_t) std::array<unsigned char, kImageInfo> imageInfo{};
   std::vector<unsigned char> pixels;
 
   bool hasSize(int otherWidth, int otherHeight) const {
     return otherWidth == width && otherHeight == height;
+  }
+
+  /// What the caller has written into the image information.
+  bool imageInfoHasSize() const {
+    return hasSize(load<std::int32_t>(imageInfo.data(), kImageWidth),
+                   load<std::int32_t>(imageInfo.data(), kImageHeight));
   }
 };
 
@@ -92,13 +103,13 @@ Board board;
 
 }  // namespace
 
-BOARD_EXPORT int BOARD_CALL X11_InitSystem(Sx11System* system) {
+BOARD_EXPORT int BOARD_CALL X11_InitSystem(void* system) {
   if (!require(board.stage == Stage::Closed && system != nullptr,
                "X11_InitSystem takes a system record, once")) {
     return kRefused;
   }
-  *system = {};
-  system->board = kBoard;
+  std::memset(system, 0, inSlots(kSystemRecord));
+  store(system, inSlots(kSystemBoard), kBoard);
   board.stage = Stage::Initialised;
   return kDone;
 }
@@ -113,34 +124,34 @@ BOARD_EXPORT int BOARD_CALL X11_GetHFG(BoardSlot* boardHandle, BoardSlot which) 
   return kDone;
 }
 
-BOARD_EXPORT int BOARD_CALL X11_AllocBuffer(Sx11Mode* mode, Sx11Buffer* buffer, int count) {
+BOARD_EXPORT int BOARD_CALL X11_AllocBuffer(const Mode* mode, void* buffer, int count) {
   if (!require(
           board.stage == Stage::HandleGiven && isValid(mode) && buffer != nullptr && count == 1,
           "X11_AllocBuffer follows X11_GetHFG, and takes a valid mode and one buffer")) {
     return kRefused;
   }
-  board.width = (*mode)[Sx11Width];
-  board.height = (*mode)[Sx11Height];
+  board.width = (*mode)[kModeWidth];
+  board.height = (*mode)[kModeHeight];
   board.camera = StandInCamera::create(board.width, board.height);
   if (!board.camera) {
     return kRefused;
   }
-  board.imageInfo.bitsPerPixel = kBitsPerPixel;
+  store(board.imageInfo.data(), kImageBitsPerPixel, kBitsPerPixel);
   board.pixels.resize(board.width * board.height * kBytesPerPixel);
 
-  *buffer = {};
-  buffer->identifier = kBufferIdentifier;
-  buffer->imageInfo = &board.imageInfo;
-  buffer->pixels = board.pixels.data();
+  std::memset(buffer, 0, inSlots(kBufferRecord));
+  store(buffer, inSlots(kBufferIdentifier), kBuffer);
+  store(buffer, inSlots(kBufferImageInfo), board.imageInfo.data());
+  store(buffer, inSlots(kBufferPixels), board.pixels.data());
   board.stage = Stage::BufferAllocated;
   return kDone;
 }
 
-BOARD_EXPORT int BOARD_CALL X11_SetMode(BoardSlot boardHandle, Sx11Mode* mode) {
+BOARD_EXPORT int BOARD_CALL X11_SetMode(BoardSlot boardHandle, const Mode* mode) {
   if (!require(board.stage >= Stage::BufferAllocated && boardHandle == kBoardHandle &&
-                   isValid(mode) && board.hasSize((*mode)[Sx11Width], (*mode)[Sx11Height]),
+                   isValid(mode) && board.hasSize((*mode)[kModeWidth], (*mode)[kModeHeight]),
                "X11_SetMode follows X11_AllocBuffer, and takes a valid mode of the same size") ||
-      !require(board.hasSize(board.imageInfo.width, board.imageInfo.height),
+      !require(board.imageInfoHasSize(),
                "the image information must have the buffer's size before X11_SetMode")) {
     return kRefused;
   }
@@ -151,7 +162,7 @@ BOARD_EXPORT int BOARD_CALL X11_SetMode(BoardSlot boardHandle, Sx11Mode* mode) {
 BOARD_EXPORT int BOARD_CALL X11_Acquire(BoardSlot boardHandle, BoardSlot bufferIdentifier,
                                         float timeout, std::uint32_t* status) {
   if (!require(board.stage == Stage::ModeSet && boardHandle == kBoardHandle &&
-                   bufferIdentifier == kBufferIdentifier && timeout > 0 && status != nullptr,
+                   bufferIdentifier == kBuffer && timeout > 0 && status != nullptr,
                "X11_Acquire follows X11_SetMode, and takes the board's handle and its buffer") ||
       !board.camera) {
     return kRefused;
