@@ -32,11 +32,11 @@ struct {
 #define WRAPPED_IMPORT(call, argumentBytes) "__wrap___imp_" #call
 #endif
 
-#define FAKE(Result, call, argumentBytes, parameters)                                     \
-  extern "C" {                                                                            \
-  Result WINAPI __wrap_##call parameters;                                                 \
+#define FAKE(Result, call, argumentBytes, parameters)                                  \
+  extern "C" {                                                                         \
+  Result WINAPI __wrap_##call parameters;                                              \
   auto* importOf_##call __asm__(WRAPPED_IMPORT(call, argumentBytes)) = &__wrap_##call; \
-  }                                                                                       \
+  }                                                                                    \
   Result WINAPI __wrap_##call parameters
 
 FAKE(DWORD, timeGetTime, 0, ()) {
