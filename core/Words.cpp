@@ -4,6 +4,8 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -59,4 +61,14 @@ std::optional<double> decimalNumber(const char* text) {
     return std::nullopt;
   }
   return value;
+}
+
+std::optional<double> decimalNumberOrInfinity(const char* text) {
+  if (std::strcmp(text, "INF") == 0) {
+    return std::numeric_limits<double>::infinity();
+  }
+  if (std::strcmp(text, "-INF") == 0) {
+    return -std::numeric_limits<double>::infinity();
+  }
+  return decimalNumber(text);
 }

@@ -20,3 +20,7 @@ int leadingInteger(const char* text);
 
 /// The value, when all of `text` is a decimal number such as 5, -0.25 or +2.5E-1.
 std::optional<double> decimalNumber(const char* text);
+
+/// As `decimalNumber`, and also the whole texts "INF" and "-INF", which the server's build writes
+/// for the infinities.
+std::optional<double> decimalNumberOrInfinity(const char* text);

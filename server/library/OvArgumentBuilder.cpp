@@ -1,8 +1,6 @@
 #include "server/library/OvArgumentBuilder.h"
 
 #include <cstdlib>
-#include <cstring>
-#include <limits>
 #include <optional>
 
 #include "core/OvLog.h"
@@ -11,16 +9,7 @@
 namespace {
 
 std::optional<double> doubleOf(const char* argument) {
-  if (argument == nullptr) {
-    return std::nullopt;
-  }
-  if (std::strcmp(argument, "INF") == 0) {
-    return std::numeric_limits<double>::infinity();
-  }
-  if (std::strcmp(argument, "-INF") == 0) {
-    return -std::numeric_limits<double>::infinity();
-  }
-  return decimalNumber(argument);
+  return argument != nullptr ? decimalNumberOrInfinity(argument) : std::nullopt;
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 #include "core/Format.h"
+#include "core/Words.h"
 #include "net/OvNetPacket.h"
 
 namespace {
@@ -33,8 +33,6 @@ double OvNetPacket::readDouble() {
   char text[kLongestNumberText + 1];
   readString(text, kLongestNumberText);
 
-  // strtod knows "INF" and "-INF" too.
-  char* end = nullptr;
-  const double value = std::strtod(text, &end);
-  return *end == '\0' ? value : 0;
+  // As the configuration reads its doubles: a number that is written some other way reads as 0.
+  return decimalNumberOrInfinity(text).value_or(0);
 }

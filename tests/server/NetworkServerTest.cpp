@@ -41,16 +41,30 @@ TEST(ServerPacket, CarriesDoublesAsText) {
   for (const double value : {0.5, kInfinity, -kInfinity, -1234567.0}) {
     packet.writeDouble(value);
   }
-  packet.writeString("12abc");
-  packet.writeString("");
   packet.finalize();
 
-  for (const double value : {0.5, kInfinity, -kInfinity, -1234570.0, 0.0, 0.0}) {
+  for (const double value : {0.5, kInfinity, -kInfinity, -1234570.0}) {
     EXPECT_EQ(packet.readDouble(), value);
   }
   packet.rewindRead();
-  EXPECT_EQ(readRest(&packet), textField("0.5") + textField("INF") + textField("-INF") +
-                                   textField("-1.23457e+06") + textField("12abc") + textField(""));
+  EXPECT_EQ(readRest(&packet),
+            textField("0.5") + textField("INF") + textField("-INF") + textField("-1.23457e+06"));
+}
+
+TEST(ServerPacket, ReadsADoubleOnlyFromADecimalNumberOrAWrittenInfinity) {
+  const std::pair<const char*, double> texts[] = {
+      {"+2.5E-1", 0.25}, {"-1e3", -1000}, {"12abc", 0}, {"", 0},    {"inf", 0},
+      {"-Inf", 0},       {"INFINITY", 0}, {"nan", 0},   {"NAN", 0}, {"0x10", 0},
+  };
+  OvNetPacket packet;
+  for (const auto& [text, value] : texts) {
+    packet.writeString(text);
+  }
+  packet.finalize();
+
+  for (const auto& [text, value] : texts) {
+    EXPECT_EQ(packet.readDouble(), value) << text;
+  }
 }
 
 // The test's thread makes the passes itself, so that it can count them.
