@@ -36,6 +36,7 @@ bool OvSocket::fail(std::string text, const char* prefix) {
 bool OvSocket::makeDescriptor(Type type) {
   close();
   type_ = type;
+  acceptFailing_ = false;
   if (type == TypeUnknown) {
     return true;
   }
@@ -106,10 +107,19 @@ bool OvSocket::accept(OvSocket* other) {
   other->descriptor_ = ::accept(descriptor_, generic(&other->address_), &length);
   if (other->isOpen()) {
     other->addressText_ = addressToText(other->getAddress());
+    acceptFailing_ = false;
     return true;
   }
-  return (nonBlocking_ && isWouldBlock(lastError())) ||
-         fail("Failed to accept on socket", "accept");
+  if (nonBlocking_ && isWouldBlock(lastError())) {
+    return true;
+  }
+  // What lasts, such as a process out of descriptors, would be printed on every pass of a loop.
+  constexpr const char* kFailure = "Failed to accept on socket";
+  if (std::exchange(acceptFailing_, true)) {
+    errorText_ = kFailure;
+    return false;
+  }
+  return fail(kFailure, "accept");
 }
 
 void OvSocket::takeOver(OvSocket* other) {

@@ -42,7 +42,7 @@ public:
   bool bindFirstFreePort(int startPort);
 
   /// Accepts a pending connection into `other`. On a non-blocking socket it also succeeds when
-  /// none is pending, and leaves `other` closed.
+  /// none is pending, and leaves `other` closed. Of failures in a row only the first is printed.
   bool accept(OvSocket* other);
 
   /// Takes over the descriptor of `other`, the duty to close it, its address and its type.
@@ -182,6 +182,7 @@ private:
   Type type_ = TypeUnknown;
   bool doClose_ = true;
   bool nonBlocking_ = false;
+  bool acceptFailing_ = false;  ///< the last accept failed
   sockaddr_in address_{};
   std::string addressText_ = "none";
   Error errorCode_ = ErrorNone;
