@@ -14,9 +14,19 @@ constexpr std::size_t kValueWidth = 25;
 constexpr std::size_t kLongestLine = 79;
 constexpr const char* kCommentPrefix = "; ";
 
+/// `text`, written so that it reads back as the same words. A blank after a backslash would be read
+/// as an escaped one, in the backslash's place; a tab parts the words as well, and is no escape.
+std::string keepingBackslashes(std::string text) {
+  for (std::size_t at = text.find("\\ "); at != std::string::npos; at = text.find("\\ ", at + 2)) {
+    text[at + 1] = '\t';
+  }
+  return text;
+}
+
 /// `setting`, up to and with the ';' that starts its comment.
 std::string padded(std::string setting) {
-  // A blank after a backslash would be read back as an escaped one, in the backslash's place.
+  setting = keepingBackslashes(std::move(setting));
+  // So would the padding after a final backslash.
   if (!setting.empty() && setting.back() == '\\') {
     setting += '\t';
   }
@@ -125,7 +135,8 @@ void ConfigWriter::writeFunctorParam(const OvArgBase& param) {
   writeCommentBlock(param.getDescription());
   if (const OvArgBase::Lines* lines = param.getArgsWithFunctor()) {
     for (const OvArgumentBuilder* line : *lines) {
-      writeLine(formatText("%s %s", param.getName(), asBase(*line).getFullString()));
+      writeLine(
+          keepingBackslashes(formatText("%s %s", param.getName(), asBase(*line).getFullString())));
     }
   }
 }

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <cfloat>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -275,6 +276,24 @@ TEST_F(Config, ReadsBackAValueAtItsBoundThatWritingRounded) {
     EXPECT_EQ(scale, value);
   }
   EXPECT_FALSE(parse("scale 0.666668"));
+}
+
+TEST_F(Config, ReadsBackWordsThatEndInABackslash) {
+  OvArgumentBuilder unit;
+  unit.addPlain("3 disc\\\t240\\");
+  const OvArg::Lines lines{&unit};
+  RetLambda<const OvArg::Lines*> getUnits([&] { return &lines; });
+  config.addParam(OvArg("unit", &addUnit, &getUnits));
+  config.addParam(OvArg("name", name, "", sizeof name));
+  for (const char* text : {"C:\\a\\", "a\\ b", "a\\ \\ b"}) {
+    std::strcpy(name, text);
+    const std::string file = written();
+    name[0] = '\0';
+    units.clear();
+    EXPECT_TRUE(parse(file)) << file;
+    EXPECT_STREQ(name, text) << file;
+    EXPECT_EQ(units, "3 disc\\ 240\\,") << file;
+  }
 }
 
 TEST_F(Config, WritesALongStringInFull) {
