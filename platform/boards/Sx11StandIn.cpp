@@ -7,12 +7,17 @@
 
 #include "platform/boards/StandIn.h"
 #include "platform/boards/StandInCamera.h"
+#include "platform/boards/Sx11Api.h"
 #include "platform/boards/VendorLayout.h"
+
+// The records have the drivers' types only so that the calls have the types by which the driver
+// calls them. What is in them is laid out by the vendor's numbers, in VendorLayout.h.
 
 namespace {
 
 using namespace vendor;
-using Mode = std::array<std::uint32_t, kModeWords>;
+
+static_assert(std::tuple_size_v<Sx11Mode> == kModeWords);
 
 constexpr int kDone = 0;
 constexpr int kRefused = 1;
@@ -61,7 +66,7 @@ constexpr WordRule kWordRules[] = {
     {38, 43, 0, 0},
 };
 
-bool isValid(const Mode* mode) {
+bool isValid(const Sx11Mode* mode) {
   if (mode == nullptr) {
     return false;
   }
@@ -103,7 +108,7 @@ Board board;
 
 }  // namespace
 
-BOARD_EXPORT int BOARD_CALL X11_InitSystem(void* system) {
+BOARD_EXPORT int BOARD_CALL X11_InitSystem(Sx11System* system) {
   if (!require(board.stage == Stage::Closed && system != nullptr,
                "X11_InitSystem takes a system record, once")) {
     return kRefused;
@@ -124,7 +129,7 @@ BOARD_EXPORT int BOARD_CALL X11_GetHFG(BoardSlot* boardHandle, BoardSlot which) 
   return kDone;
 }
 
-BOARD_EXPORT int BOARD_CALL X11_AllocBuffer(const Mode* mode, void* buffer, int count) {
+BOARD_EXPORT int BOARD_CALL X11_AllocBuffer(Sx11Mode* mode, Sx11Buffer* buffer, int count) {
   if (!require(
           board.stage == Stage::HandleGiven && isValid(mode) && buffer != nullptr && count == 1,
           "X11_AllocBuffer follows X11_GetHFG, and takes a valid mode and one buffer")) {
@@ -147,7 +152,7 @@ BOARD_EXPORT int BOARD_CALL X11_AllocBuffer(const Mode* mode, void* buffer, int 
   return kDone;
 }
 
-BOARD_EXPORT int BOARD_CALL X11_SetMode(BoardSlot boardHandle, const Mode* mode) {
+BOARD_EXPORT int BOARD_CALL X11_SetMode(BoardSlot boardHandle, Sx11Mode* mode) {
   if (!require(board.stage >= Stage::BufferAllocated && boardHandle == kBoardHandle &&
                    isValid(mode) && board.hasSize((*mode)[kModeWidth], (*mode)[kModeHeight]),
                "X11_SetMode follows X11_AllocBuffer, and takes a valid mode of the same size") ||
