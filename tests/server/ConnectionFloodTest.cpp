@@ -85,15 +85,25 @@ TEST(ConnectionFlood, OutOfDescriptorsIsReportedOnceAndWhoIsInIsServed) {
   }};
   server.addData("echo", "", &echo);
   ASSERT_TRUE(server.open(0));
-  const auto whileLooping = [&](auto steps) {
-    auto done = std::async(std::launch::async, steps);
-    while (done.wait_for(1ms) != std::future_status::ready) {
+  const auto loopUntil = [&](auto condition) {
+    return eventually([&] {
       server.loopOnce();
-    }
-    done.get();
+      return condition();
+    });
   };
   RawClient served(server.getTcpPort());
-  whileLooping([&] { served.handshake(Way::Tcp); });
+  auto handshake = std::async(std::launch::async, [&] { served.handshake(Way::Tcp); });
+  ASSERT_TRUE(loopUntil([&] { return handshake.wait_for(0ms) == std::future_status::ready; }));
+  handshake.get();
+
+  // All in the test's thread, and once before the descriptors are gone: a sanitizer that checks a
+  // call for the first time needs a descriptor for it.
+  const auto echoes = [&] {
+    served.requestOnce("echo", {0x2A});
+    return loopUntil([&] { return RawSocket::waitForInput({&served.tcp}, 0ms); }) &&
+           served.tcp.receive() == RawPacket{served.numberOf("echo"), {0x2A}};
+  };
+  EXPECT_TRUE(echoes());
 
   std::list<RawTcp> waiting;
   for (const int failure : {1, 2}) {
@@ -104,13 +114,13 @@ TEST(ConnectionFlood, OutOfDescriptorsIsReportedOnceAndWhoIsInIsServed) {
       for (int pass = 0; pass < kPasses; ++pass) {
         server.loopOnce();
       }
-      served.requestOnce("echo", {0x2A});
-      whileLooping([&] { EXPECT_EQ(served.expectReply("echo").data, Bytes{0x2A}); });
+      EXPECT_TRUE(echoes());
     }
     EXPECT_EQ(countOf(errors.text(), kFailure), failure);
 
     // Once there are descriptors again, the peer that waited gets in: it is introduced.
-    whileLooping([&] { waiting.back().expect(2); });
+    EXPECT_TRUE(loopUntil([&] { return RawSocket::waitForInput({&waiting.back()}, 0ms); }));
+    waiting.back().expect(2);
   }
 }
 
