@@ -36,8 +36,7 @@ struct StandInFrame {
 struct TableEntry {
   template <typename Function>
   TableEntry(std::size_t entryOffset, Function* entryFunction)
-      : offset(vendor::inSlots(entryOffset)),
-        function(reinterpret_cast<void (*)()>(entryFunction)) {}
+      : offset(boardBytes(entryOffset)), function(reinterpret_cast<void (*)()>(entryFunction)) {}
 
   std::size_t offset;
   void (*function)();
@@ -47,7 +46,7 @@ struct TableEntry {
 /// thinks they are.
 inline std::int16_t fillTable(void* table, std::int16_t tableSize, std::size_t librarysTableSize,
                               std::initializer_list<TableEntry> entries) {
-  const std::size_t bytes = vendor::inSlots(librarysTableSize);
+  const std::size_t bytes = boardBytes(librarysTableSize);
   if (!require(table != nullptr && tableSize >= 0 && static_cast<std::size_t>(tableSize) == bytes,
                "OpenLibrary takes the library's own table and its size")) {
     return 0;

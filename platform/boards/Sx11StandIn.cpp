@@ -113,8 +113,8 @@ BOARD_EXPORT int BOARD_CALL X11_InitSystem(Sx11System* system) {
                "X11_InitSystem takes a system record, once")) {
     return kRefused;
   }
-  std::memset(system, 0, inSlots(kSystemRecord));
-  store(system, inSlots(kSystemBoard), kBoard);
+  std::memset(system, 0, boardBytes(kSystemRecord));
+  store(system, boardBytes(kSystemBoard), kBoard);
   board.stage = Stage::Initialised;
   return kDone;
 }
@@ -144,10 +144,10 @@ BOARD_EXPORT int BOARD_CALL X11_AllocBuffer(Sx11Mode* mode, Sx11Buffer* buffer, 
   store(board.imageInfo.data(), kImageBitsPerPixel, kBitsPerPixel);
   board.pixels.resize(board.width * board.height * kBytesPerPixel);
 
-  std::memset(buffer, 0, inSlots(kBufferRecord));
-  store(buffer, inSlots(kBufferIdentifier), kBuffer);
-  store(buffer, inSlots(kBufferImageInfo), board.imageInfo.data());
-  store(buffer, inSlots(kBufferPixels), board.pixels.data());
+  std::memset(buffer, 0, boardBytes(kBufferRecord));
+  store(buffer, boardBytes(kBufferIdentifier), kBuffer);
+  store(buffer, boardBytes(kBufferImageInfo), board.imageInfo.data());
+  store(buffer, boardBytes(kBufferPixels), board.pixels.data());
   board.stage = Stage::BufferAllocated;
   return kDone;
 }

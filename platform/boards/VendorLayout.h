@@ -9,15 +9,10 @@
 // Where the vendors' libraries put and find things, in bytes of their own 32-bit layout. The
 // stand-ins work from these numbers and not from the drivers' descriptions of the same records
 // (ImagenationApi.h, Sx11Api.h): a description that is wrong then fails at run time, in the 32-bit
-// program above all, where a pointer takes the vendor's 4 bytes. In a 64-bit program every slot
-// of 4 bytes that may hold a pointer is as wide as one, as in those descriptions.
+// program above all, where a pointer takes the vendor's 4 bytes. In a 64-bit program each slot of a
+// record that holds pointers is as wide as one, as in those descriptions: see `boardBytes`.
 
 namespace vendor {
-
-/// The size of a record made of slots, or an offset in it, in this program.
-constexpr std::size_t inSlots(std::size_t bytesIn32Bits) {
-  return boardBytes(bytesIn32Bits);
-}
 
 /// Stores `value` at `offset` bytes of `record`.
 template <typename Value>
