@@ -16,9 +16,9 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/wine/complete
   COMMENT "Making the Wine prefix")
 add_custom_target(wine_prefix DEPENDS ${PROJECT_BINARY_DIR}/wine/complete)
 
-# Tests that require the fixture `${ORVO_WINE_FIXTURE}` share one boot, and nothing of it outlasts
-# them. A test of zulserver.exe may have to restart Wine, so those have a boot of their own
-# (`${ORVO_WINE_FIXTURE}_e2e`), afterwards. Each Windows build has its own prefix and fixtures.
+# Tests that require the fixture ORVO_WINE_FIXTURE share one boot, and nothing of it outlasts them.
+# A test of zulserver.exe may have to restart Wine, so those have a boot of their own, afterwards,
+# the fixture of the same name with "_e2e". Each Windows build has its own prefix and fixtures.
 set(ORVO_WINE_FIXTURE ${ORVO_TEST_PREFIX}wine)
 foreach(fixture ${ORVO_WINE_FIXTURE} ${ORVO_WINE_FIXTURE}_e2e)
   add_test(NAME ${fixture}/start COMMAND ${wine} --start)

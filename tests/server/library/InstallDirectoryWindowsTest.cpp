@@ -59,4 +59,5 @@ TEST(Orvo, FindsTheInstallDirectoryInTheRegistrysViewOfItsOwnWidth) {
   Orvo::init(Orvo::SignalsNone, /*initSockets=*/false);
   EXPECT_STREQ(Orvo::getInstallDirectory(), sizeof(void*) == 4 ? "D:\\Orvo32\\" : "D:\\Orvo64\\");
 }
+
 }  // namespace
